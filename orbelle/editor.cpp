@@ -1,0 +1,10 @@
+#include "editor.h"
+
+Editor::Editor()
+    : QWidget(nullptr, Qt::WindowFlags())
+{
+}
+
+Editor::~Editor()
+{
+}

@@ -1,0 +1,40 @@
+#ifndef ORBELLE_NOISE_H
+#define ORBELLE_NOISE_H
+
+// Three single-precision floats and nothing else: the table and GL read it as x, y, z in a row.
+struct vec3
+{
+    float x, y, z;
+
+    // Writes nothing, so the static table keeps the zeros it starts with.
+    vec3() {}
+    vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+};
+
+const int normalTableSize = 65536;
+
+// Unit normals addressed by code: bits 0-2 face, then one 3-bit child digit per level; empty slots are (0, 0, 0).
+extern vec3 normalTable[normalTableSize];
+
+// (a.x + b.x, a.y + b.y, a.z + b.z), each sum rounded to float.
+vec3 Add(vec3 a, vec3 b);
+
+// (a.x*b.x + a.y*b.y) + a.z*b.z, each product and sum rounded to float.
+float DotProduct(vec3 a, vec3 b);
+
+// float(sqrt(double(DotProduct(v, v)))); 0 for the zero vector.
+float Length(vec3 v);
+
+// v * (1 / Length(v)), one float reciprocal; a vector of length exactly 0 comes back unchanged, a NaN length gives NaNs.
+vec3 Normalize(vec3 v);
+
+// Sets every slot to (+0, +0, +0).
+void initNormalTable();
+
+// Seeds slots 0-5 with the octahedron's corners, then subdivides its eight faces four levels deep.
+void buildNormalTable();
+
+// Stores the edge midpoints of triangle (a, b, c) at code + 1, 2, 3 << (shift + 3) and recurses; does nothing once shift > 11.
+void recursiveBuildNormalTable(int code, int a, int b, int c, int shift);
+
+#endif

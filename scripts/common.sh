@@ -1,0 +1,82 @@
+# Shared by scripts/run and scripts/test: install what is missing, build, and find a display.
+# Sourced, not run.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
+
+# Debian 12 packages the build, the tests and the virtual display need.
+REQUIRED_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  libgtest-dev googletest
+  xvfb xauth x11-utils fonts-dejavu-core
+)
+
+say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
+
+missing_packages() {
+  local package
+  for package in "${REQUIRED_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || printf '%s\n' "$package"
+  done
+}
+
+ensure_packages() {
+  local missing
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    say "no apt-get here; install these packages (Debian 12 names) by hand: ${REQUIRED_PACKAGES[*]}"
+    return 1
+  fi
+  missing=$(missing_packages | tr '\n' ' ')
+  [ -z "$missing" ] && return 0
+
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      say "missing packages and no sudo to install them: $missing"
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  say "installing: $missing"
+  "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing >/dev/null ||
+    { say "apt-get could not install: $missing"; return 1; }
+}
+
+# Configures once, then builds; extra arguments go to the first configure.
+build_project() {
+  local generator=()
+  command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" "$@" >/dev/null || return 1
+  fi
+  cmake --build "$BUILD_DIR" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+display_works() {
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
+# Runs a command on a fresh virtual X display and passes its exit status on.
+run_on_virtual_display() {
+  if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
+    say "no X display (DISPLAY is '${DISPLAY:-}') and no Xvfb to make one: install the xvfb and xauth packages"
+    return 1
+  fi
+  local log runtime_dir=""
+  log=$(mktemp)
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime_dir=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime_dir
+  fi
+  # The program's status is passed on; xvfb-run's own failure to start Xvfb shows in its log.
+  xvfb-run --auto-servernum --error-file="$log" --server-args="-screen 0 1280x1024x24 -nolisten tcp" "$@"
+  local status=$?
+  if [ "$status" -ne 0 ] && grep -q -i -E 'xvfb failed|cannot|error' "$log"; then
+    say "the virtual X display failed: $(head -n 3 "$log")"
+  fi
+  rm -f "$log"
+  [ -n "$runtime_dir" ] && rm -rf "$runtime_dir"
+  return "$status"
+}

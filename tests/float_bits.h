@@ -1,0 +1,45 @@
+#ifndef TESTS_FLOAT_BITS_H
+#define TESTS_FLOAT_BITS_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Expected results are written as bit patterns, so a test never depends on the arithmetic it checks.
+inline std::uint32_t bitsOf(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+inline float floatFromBits(std::uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+inline std::uint64_t bitsOf(double d)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+// Stands for "any NaN" in an expectation; the payload of a NaN is not specified.
+constexpr std::uint32_t kAnyNaN = 0x7FC00000u;
+
+inline ::testing::AssertionResult hasBits(float actual, std::uint32_t expected)
+{
+    if (expected == kAnyNaN ? std::isnan(actual) : bitsOf(actual) == expected)
+        return ::testing::AssertionSuccess();
+    char text[96];
+    std::snprintf(text, sizeof text, "is %.9g (0x%08X), expected 0x%08X", static_cast<double>(actual),
+                  static_cast<unsigned>(bitsOf(actual)), static_cast<unsigned>(expected));
+    return ::testing::AssertionFailure() << text;
+}
+
+#endif

@@ -1,0 +1,81 @@
+#include "PhongTriangle.h"
+
+#include "float_bits.h"
+
+#include <cmath>
+
+namespace {
+
+const std::uint32_t kHalfRoot2 = 0x3F3504F3;  // 0.70710677, the float nearest sqrt(1/2)
+const float kInf = INFINITY;
+
+struct Bits3
+{
+    std::uint32_t x, y, z;
+};
+
+struct NormalizeCase
+{
+    const char* name;
+    vec3 in;
+    Bits3 expected;
+};
+
+void expectNormalizes(const NormalizeCase& c)
+{
+    SCOPED_TRACE(c.name);
+    vec3 v = c.in;
+    v.normalize();
+    EXPECT_TRUE(hasBits(v.x, c.expected.x)) << "x";
+    EXPECT_TRUE(hasBits(v.y, c.expected.y)) << "y";
+    EXPECT_TRUE(hasBits(v.z, c.expected.z)) << "z";
+}
+
+TEST(Vec3NormalizeTest, ScalesByOneFloatReciprocal)
+{
+    const NormalizeCase cases[] = {
+        {"normal at corner 0", {-0.5f, -0.5f, 0}, {kHalfRoot2 | 0x80000000u, kHalfRoot2 | 0x80000000u, 0}},
+        {"normal at corner 1", {0, 1, 0}, {0, 0x3F800000, 0}},
+        {"normal at corner 2", {0.5f, -0.5f, 0}, {kHalfRoot2, kHalfRoot2 | 0x80000000u, 0}},
+        {"3-4-5", {3, 4, 0}, {0x3F19999A, 0x3F4CCCCD, 0}},
+        {"negative axis stays exact", {0, 0, -1}, {0, 0, 0xBF800000}},
+        // The reciprocal 1/sqrt(50) rounds to float before the multiply; a division would give 0x3F3504F3.
+        {"one reciprocal, not three divisions", {5, 5, 0}, {0x3F3504F4, 0x3F3504F4, 0}},
+    };
+    for (const NormalizeCase& c : cases)
+        expectNormalizes(c);
+}
+
+TEST(Vec3NormalizeTest, DegenerateInputsFollowIeeeArithmetic)
+{
+    const NormalizeCase cases[] = {
+        {"zero: 0 * infinity is NaN", {0, 0, 0}, {kAnyNaN, kAnyNaN, kAnyNaN}},
+        {"squares underflow: the reciprocal is infinite", {1e-23f, -1e-23f, 0}, {0x7F800000, 0xFF800000, kAnyNaN}},
+        {"sum overflows: the reciprocal is 0", {2e19f, -1.0f, -0.0f}, {0, 0x80000000, 0x80000000}},
+        {"infinite component", {kInf, 1, 0}, {kAnyNaN, 0, 0}},
+    };
+    for (const NormalizeCase& c : cases)
+        expectNormalizes(c);
+}
+
+TEST(PhongTriangleTest, NormalisingNormalsLeavesPositionsAlone)
+{
+    PhongTriangle triangle;
+    const float values[3][3] = {{100, 100, 50}, {175, 220, 50}, {250, 100, 50}};
+    for (int i = 0; i < 3; ++i) {
+        triangle.positions[i] = {values[i][0], values[i][1], values[i][2]};
+        triangle.normals[i] = {0.5f, -0.5f, 0};
+    }
+    for (vec3& normal : triangle.normals)
+        normal.normalize();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bitsOf(triangle.positions[i].x), bitsOf(values[i][0]));
+        EXPECT_EQ(bitsOf(triangle.positions[i].y), bitsOf(values[i][1]));
+        EXPECT_EQ(bitsOf(triangle.positions[i].z), bitsOf(values[i][2]));
+        EXPECT_TRUE(hasBits(triangle.normals[i].x, kHalfRoot2));
+    }
+    static_assert(sizeof(PhongTriangle) == 18 * sizeof(float), "eighteen consecutive floats");
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#ifndef TOOLS_LAUNCHED_PROGRAM_H
+#define TOOLS_LAUNCHED_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// A child process started from a path and argument list, without a shell in between.
+class LaunchedProgram
+{
+public:
+    // Starts the program; pid() is -1 when it could not be started.
+    LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments);
+    // Kills the child if it is still running, so that no test leaves one behind.
+    ~LaunchedProgram();
+    LaunchedProgram(const LaunchedProgram&) = delete;
+    LaunchedProgram& operator=(const LaunchedProgram&) = delete;
+
+    pid_t pid() const;
+
+    // Waits for the child to end: its exit status, 128 + the signal if a signal ended it,
+    // or -1 if it was still running after timeoutMs.
+    int waitForExit(int timeoutMs);
+
+    // Resident set size in KiB from /proc, or -1 once the process is gone.
+    long residentKiB() const;
+
+private:
+    pid_t pid_;
+    bool reaped_;
+};
+
+#endif

@@ -1,0 +1,21 @@
+#include "PhongTriangle.h"
+
+#include <cmath>
+
+void vec3::normalize()
+{
+    const float sumOfSquares = x * x + y * y + z * z;
+    const float reciprocal = static_cast<float>(1.0 / std::sqrt(static_cast<double>(sumOfSquares)));
+    x *= reciprocal;
+    y *= reciprocal;
+    z *= reciprocal;
+}
+
+// The user assigns every field, so there is nothing to set here.
+PhongTriangle::PhongTriangle()
+{
+}
+
+PhongTriangle::~PhongTriangle()
+{
+}

@@ -1,0 +1,25 @@
+#ifndef TRIVANE_PHONGTRIANGLE_H
+#define TRIVANE_PHONGTRIANGLE_H
+
+// Three single-precision floats, left uninitialised until assigned.
+struct vec3
+{
+    float x, y, z;
+
+    // (x, y, z) * float(1.0 / sqrt(double((x*x + y*y) + z*z))), one reciprocal for all three fields.
+    // Nothing is tested: the zero vector becomes NaNs, underflowing squares give signed infinities
+    // and an overflowing sum gives signed zeros.
+    void normalize();
+};
+
+// One triangle with a normal at each corner; normals[i] belongs to positions[i].
+struct PhongTriangle
+{
+    PhongTriangle();
+    ~PhongTriangle();
+
+    vec3 positions[3];
+    vec3 normals[3];
+};
+
+#endif
