@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std:
 
     pid_ = fork();
     if (pid_ == 0) {
+        // Dies with its parent, so a crashed test or tool never leaves a window behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         execv(path.c_str(), argv.data());
         _exit(127);
     }

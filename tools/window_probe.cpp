@@ -47,6 +47,13 @@ bool isFlat(const QImage& image)
     return true;
 }
 
+// Other clients' windows come and go while they are inspected; a request on a vanished window
+// must fail that one call, not end the process as Xlib's default handler would.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 void sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -57,6 +64,7 @@ void sleepMs(int ms)
 WindowProbe::WindowProbe()
     : display_(XOpenDisplay(nullptr))
 {
+    XSetErrorHandler(ignoreXError);
 }
 
 WindowProbe::~WindowProbe()
