@@ -78,3 +78,19 @@ void recursiveBuildNormalTable(int code, int a, int b, int c, int shift)
     recursiveBuildNormalTable(ac, ac, c, bc, shift);
     recursiveBuildNormalTable(bc, bc, ab, ac, shift);
 }
+
+float perlinNoise(float x, float y, float z)
+{
+    const float p = x * 0.13f;
+    const float q = y * 0.23f;
+    const float s = p + q;
+    const float t = z * 0.33f;
+    const float u = s + t;
+    return u + 0.43f;
+}
+
+vec3 perlinNoise3(float x, float y, float z)
+{
+    const float n = perlinNoise(x, y, z);
+    return vec3(n / 0.213f, n / 0.123f, n / 0.133f);
+}

@@ -37,4 +37,11 @@ void buildNormalTable();
 // Stores the edge midpoints of triangle (a, b, c) at code + 1, 2, 3 << (shift + 3) and recurses; does nothing once shift > 11.
 void recursiveBuildNormalTable(int code, int a, int b, int c, int shift);
 
+// ((0.13x + 0.23y) + 0.33z) + 0.43, each product and sum rounded to float. An affine function, not
+// gradient noise; no input is degenerate beyond what IEEE arithmetic gives.
+float perlinNoise(float x, float y, float z);
+
+// perlinNoise(x, y, z) / (0.213, 0.123, 0.133), one true float division per component.
+vec3 perlinNoise3(float x, float y, float z);
+
 #endif

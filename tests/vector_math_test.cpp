@@ -62,7 +62,8 @@ TEST(DotProductTest, AddsXAndYProductsBeforeZ)
         {"small integers", {1, 2, 3}, {4, 5, 6}, 0x42000000},  // 32
         // 1e8 - 1e8 cancels first; (y + z) first would lose the 1 and give 0.
         {"x and y cancel before z is added", {10000, 10000, 1}, {10000, -10000, 1}, 0x3F800000},
-        // A fused multiply-add would keep the unrounded products and give 0x3E0F5C29.
+        // Fusing either product into its sum, in any of the ways a compiler may, changes the last bit.
+        {"every product rounded on its own", {3.3f, -0.9f, -0.9f}, {3.3f, -0.9f, -0.9f}, 0x414828F4},
         {"every product rounded on its own", {0.1f, 0.2f, 0.3f}, {0.1f, 0.2f, 0.3f}, 0x3E0F5C2A},
     };
     for (const Case& c : cases) {
@@ -84,6 +85,7 @@ TEST(LengthTest, IsTheCorrectlyRoundedRoot)
         {"sqrt 3", {1, 1, 1}, 0x3FDDB3D7},
         {"sqrt 50", {5, 5, 0}, 0x40E24630},
         {"inexact squares", {0.1f, 0.2f, 0.3f}, 0x3EBF92A8},
+        {"inexact squares", {3.3f, -0.9f, -0.9f}, 0x40625D59},
         {"zero", {0, 0, 0}, 0},
         {"squares overflow", {1e20f, 0, 0}, 0x7F800000},
     };

@@ -1,0 +1,82 @@
+#include "noise.h"
+
+#include "float_bits.h"
+
+namespace {
+
+struct Coordinates
+{
+    float x, y, z;
+};
+
+TEST(PerlinNoiseTest, SumsXAndYTermsThenZThenTheConstant)
+{
+    struct Case
+    {
+        const char* name;
+        Coordinates at;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"the constant term alone", {0, 0, 0}, 0x3EDC28F6},  // 0.43
+        {"x weight", {1, 0, 0}, 0x3F0F5C29},                 // 0.56
+        {"y weight", {0, 1, 0}, 0x3F28F5C3},                 // 0.66
+        {"z weight", {0, 0, 1}, 0x3F428F5C},                 // 0.76
+        // One rounding of the exact sum would give 1.12 (0x3F8F5C29).
+        {"every step rounded", {1, 1, 1}, 0x3F8F5C2A},
+        // y + z first gives 0xBFD9999A; (x + y) + (z + constant) gives 0xBFD99999.
+        {"grouping of the sums", {-5, -5, -1}, 0xBFD99998},
+        // Fusing a product into the sum before it, in any of the ways a compiler may, changes the last bit.
+        {"every product rounded on its own", {3.3f, -5, 3.3f}, 0x3F4C49BB},
+        {"exact zero", {1, -1, -1}, 0},
+        {"exact zero", {0, 1, -2}, 0},
+        {"exact zero", {2, -3, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(hasBits(perlinNoise(c.at.x, c.at.y, c.at.z), c.expected));
+    }
+}
+
+TEST(PerlinNoise3Test, DividesOneValueByThreeConstants)
+{
+    struct Case
+    {
+        const char* name;
+        Coordinates at;
+        std::uint32_t x, y, z;
+    };
+    const Case cases[] = {
+        {"origin", {0, 0, 0}, 0x400133AE, 0x405FBD66, 0x404EEAD4},
+        // n = 0.9000001; multiplying by a reciprocal of 0.133 would give z = 0x40D88A98.
+        {"true division", {-5, 2, 2}, 0x40873617, 0x40EA2578, 0x40D88A97},
+        {"zero noise", {1, -1, -1}, 0, 0, 0},
+        {"zero noise", {0, 1, -2}, 0, 0, 0},
+        {"zero noise", {2, -3, 0}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vec3 v = perlinNoise3(c.at.x, c.at.y, c.at.z);
+        EXPECT_TRUE(hasBits(v.x, c.x)) << "x";
+        EXPECT_TRUE(hasBits(v.y, c.y)) << "y";
+        EXPECT_TRUE(hasBits(v.z, c.z)) << "z";
+    }
+}
+
+TEST(PerlinNoiseTest, EqualArgumentsGiveIdenticalResults)
+{
+    const Coordinates points[] = {{0.1f, -7.5f, 3.25f}, {-5, 2, 2}, {1e30f, -1e-30f, 0.5f}};
+    for (const Coordinates& at : points) {
+        const float first = perlinNoise(at.x, at.y, at.z);
+        const vec3 first3 = perlinNoise3(at.x, at.y, at.z);
+        for (int again = 0; again < 3; ++again) {
+            EXPECT_EQ(bitsOf(perlinNoise(at.x, at.y, at.z)), bitsOf(first));
+            const vec3 v = perlinNoise3(at.x, at.y, at.z);
+            EXPECT_EQ(bitsOf(v.x), bitsOf(first3.x));
+            EXPECT_EQ(bitsOf(v.y), bitsOf(first3.y));
+            EXPECT_EQ(bitsOf(v.z), bitsOf(first3.z));
+        }
+    }
+}
+
+}  // namespace
