@@ -1,8 +1,10 @@
 #include "noise.h"
 
 #include "float_bits.h"
+#include "memory_write_tracer.h"
 #include "reference_data.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -215,6 +217,34 @@ TEST_F(NormalTableTest, RebuildingGivesTheSameValuesWhateverTheTableHeld)
         else
             EXPECT_EQ(slotBits(i), clean[i]) << "slot " << i;
     }
+}
+
+// Each call stores its three midpoints before it recurses, and the recursion goes depth first.
+// The seeds are constants, which the compiler may store in any order or merge into wider stores,
+// so for them only "before every midpoint" is checked.
+TEST(NormalTableBuildOrderTest, StoresMidpointsDepthFirstAndNoneTwice)
+{
+    if (!MemoryWriteTracer::isSupported())
+        GTEST_SKIP() << "store tracing needs x86-64 Linux";
+    initNormalTable();
+    const std::vector<std::size_t> offsets =
+        MemoryWriteTracer::run(normalTable, sizeof normalTable, [] { buildNormalTable(); });
+
+    std::vector<int> midpoints;
+    for (std::size_t offset : offsets) {
+        const int slot = int(offset / sizeof(vec3));
+        if (slot < 6)
+            EXPECT_TRUE(midpoints.empty()) << "seed slot " << slot << " stored after a midpoint";
+        else if (midpoints.empty() || midpoints.back() != slot)  // one vec3 may take two store instructions
+            midpoints.push_back(slot);
+    }
+    const std::vector<int> firstMidpoints = {8, 16, 24, 64, 128, 192, 512, 1024, 1536,
+                                             4096, 8192, 12288, 4608, 8704, 12800};
+    ASSERT_GE(midpoints.size(), firstMidpoints.size());
+    EXPECT_EQ(std::vector<int>(midpoints.begin(), midpoints.begin() + long(firstMidpoints.size())), firstMidpoints);
+    EXPECT_EQ(midpoints.size(), 2040u);
+    std::sort(midpoints.begin(), midpoints.end());
+    EXPECT_EQ(std::adjacent_find(midpoints.begin(), midpoints.end()), midpoints.end()) << "a slot was stored twice";
 }
 
 TEST_F(NormalTableTest, ShiftAboveElevenWritesNothing)
