@@ -5,7 +5,7 @@
 #include <GL/glu.h>
 
 Sample::Sample(const char*)
-    : QGLWidget(nullptr, nullptr, Qt::WindowFlags())
+    : GLWidgetBase()  // top-level: no parent, no shared context, no window flags
 {
     initNormalTable();
     buildNormalTable();
@@ -17,10 +17,7 @@ Sample::~Sample()
 
 void Sample::paintGL()
 {
-    // Qt 5 first makes the context current on a 100x100 helper window, and GLX keeps that as the
-    // default viewport; without this the picture would fill only a corner of the widget.
-    const qreal ratio = devicePixelRatioF();
-    glViewport(0, 0, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
+    fitViewportToWidget(*this);
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,10 +1,10 @@
 #ifndef ORBELLE_SAMPLE_H
 #define ORBELLE_SAMPLE_H
 
-#include <QGLWidget>
+#include "gl_widget_base.h"
 
 // Draws every filled slot of normalTable as a short radial line in a fixed perspective view.
-class Sample : public QGLWidget
+class Sample : public GLWidgetBase
 {
 public:
     // Fills normalTable before the first paint; the name is not read.

@@ -16,18 +16,19 @@ say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 
 missing_packages() {
   local package
-  for package in "${REQUIRED_PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || printf '%s\n' "$package"
   done
 }
 
+# ensure_packages [EXTRA PACKAGE...]: installs whatever of the required and extra packages is missing.
 ensure_packages() {
-  local missing
+  local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-    say "no apt-get here; install these packages (Debian 12 names) by hand: ${REQUIRED_PACKAGES[*]}"
+    say "no apt-get here; install these packages (Debian 12 names) by hand: ${wanted[*]}"
     return 1
   fi
-  missing=$(missing_packages | tr '\n' ' ')
+  missing=$(missing_packages "${wanted[@]}" | tr '\n' ' ')
   [ -z "$missing" ] && return 0
 
   local sudo=()
@@ -44,14 +45,22 @@ ensure_packages() {
     { say "apt-get could not install: $missing"; return 1; }
 }
 
-# Configures once, then builds; extra arguments go to the first configure.
+# Packages that only some build configurations need.
+packages_for_preset() {
+  case "$1" in *clang*) echo clang libclang-rt-14-dev ;; esac
+  case "$1" in qt6*) echo qt6-base-dev ;; esac
+}
+
+# build_project DIR [CONFIGURE ARGUMENT...]: configures DIR once, then builds it.
 build_project() {
+  local dir=$1
+  shift
   local generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" "$@" >/dev/null || return 1
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    (cd "$ROOT" && cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null) || return 1
   fi
-  cmake --build "$BUILD_DIR" --parallel "$(nproc 2>/dev/null || echo 2)"
+  cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)"
 }
 
 display_works() {

@@ -23,7 +23,9 @@ public:
 
 // 0.009999999776482582, the float nearest 0.01 widened to double.
 const std::uint64_t kNearPlaneBits = 0x3F847AE140000000ull;
-const int kSetUpCalls = 16;  // viewport, clear, state, matrices, colour
+// Qt 6's QOpenGLWidget sets the viewport itself; on Qt 5 the paint does it first.
+const bool kPaintSetsViewport = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
+const size_t kSetUpCalls = kPaintSetsViewport ? 16 : 15;  // viewport, clear, state, matrices, colour
 
 struct Vertex
 {
@@ -59,8 +61,7 @@ TEST_F(SamplePaintTest, SetsUpTheFixedViewEveryPaint)
 {
     sample.resize(320, 200);
     const double ratio = sample.devicePixelRatioF();
-    const std::vector<GlCall> expected = {
-        {"glViewport", {0, 0, std::floor(320 * ratio), std::floor(200 * ratio)}},
+    std::vector<GlCall> expected = {
         {"glClearColor", {1, 1, 1, 1}},
         {"glClear", {double(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)}},
         {"glEnable", {double(GL_DEPTH_TEST)}},
@@ -76,6 +77,8 @@ TEST_F(SamplePaintTest, SetsUpTheFixedViewEveryPaint)
         {"gluPerspective", {90, 1, 0.009999999776482582, 100000}},
         {"glMatrixMode", {double(GL_MODELVIEW)}},
     };
+    if (kPaintSetsViewport)
+        expected.insert(expected.begin(), {"glViewport", {0, 0, std::floor(320 * ratio), std::floor(200 * ratio)}});
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "first paint" : "second paint");
         recordedGlCalls().clear();
@@ -86,7 +89,7 @@ TEST_F(SamplePaintTest, SetsUpTheFixedViewEveryPaint)
             EXPECT_EQ(calls[i].name, expected[i].name) << "call " << i;
             EXPECT_EQ(calls[i].args, expected[i].args) << calls[i].name;
         }
-        EXPECT_EQ(bitsOf(calls[13].args[2]), kNearPlaneBits);
+        EXPECT_EQ(bitsOf(calls[expected.size() - 2].args[2]), kNearPlaneBits);
 
         // The lines need a colour that shows on white; a fresh context would draw them white.
         const GlCall& colour = calls[expected.size()];
@@ -180,7 +183,7 @@ TEST_F(SamplePaintTest, ZeroSlotsDrawNothing)
         initNormalTable();
         normalTable[42] = c.slot;
         EXPECT_TRUE(paintLines().empty());
-        EXPECT_EQ(recordedGlCalls().size(), size_t(kSetUpCalls));
+        EXPECT_EQ(recordedGlCalls().size(), kSetUpCalls);
     }
 }
 

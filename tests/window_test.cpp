@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ protected:
         ASSERT_NE(window, 0u) << path << " showed no window";
         frame = probe.waitForSteadyFrame(window, kTimeoutMs);
         ASSERT_FALSE(frame.isNull()) << "no steady frame";
+    }
+
+    // Keeps the frame of a failed test beside the test binary, for a look at what it showed.
+    void TearDown() override
+    {
+        if (HasFailure() && !frame.isNull()) {
+            const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            const std::string path = "failed-" + name + ".png";
+            if (frame.save(QString::fromStdString(path)))
+                std::printf("frame saved to %s\n", path.c_str());
+        }
     }
 
     void expectClosesWithStatusZero()
