@@ -79,11 +79,16 @@ run_on_virtual_display() {
     runtime_dir=$(mktemp -d)
     export XDG_RUNTIME_DIR=$runtime_dir
   fi
-  # The program's status is passed on; xvfb-run's own failure to start Xvfb shows in its log.
-  xvfb-run --auto-servernum --error-file="$log" --server-args="-screen 0 1280x1024x24 -nolisten tcp" "$@"
+  # xvfb-run starts the command even when Xvfb died, and its clean-up can change the exit
+  # status, so the command first tries the display and leaves a mark when it cannot.
+  local no_display="$log.no-display"
+  xvfb-run --auto-servernum --error-file="$log" --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
+    bash -c 'xdpyinfo >/dev/null 2>&1 || { : >"$0"; exit 1; }; exec "$@"' "$no_display" "$@"
   local status=$?
-  if [ "$status" -ne 0 ] && grep -q -i -E 'xvfb failed|cannot|error' "$log"; then
-    say "the virtual X display failed: $(head -n 3 "$log")"
+  if [ -e "$no_display" ]; then
+    say "the virtual X display failed to start: $(head -n 1 "$log")"
+    rm -f "$no_display"
+    status=1
   fi
   rm -f "$log"
   [ -n "$runtime_dir" ] && rm -rf "$runtime_dir"

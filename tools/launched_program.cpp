@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -9,7 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments)
+LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment)
     : pid_(-1), reaped_(false)
 {
     std::vector<char*> argv;
@@ -22,6 +24,11 @@ LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std:
     if (pid_ == 0) {
         // Dies with its parent, so a crashed test or tool never leaves a window behind.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const std::string& entry : environment) {
+            const std::size_t equals = entry.find('=');
+            if (equals != std::string::npos)
+                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
         execv(path.c_str(), argv.data());
         _exit(127);
     }

@@ -10,8 +10,10 @@
 class LaunchedProgram
 {
 public:
-    // Starts the program; pid() is -1 when it could not be started.
-    LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments);
+    // Starts the program with "NAME=value" entries added to this process's environment;
+    // pid() is -1 when it could not be started.
+    LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {});
     // Kills the child if it is still running, so that no test leaves one behind.
     ~LaunchedProgram();
     LaunchedProgram(const LaunchedProgram&) = delete;

@@ -11,6 +11,7 @@ namespace {
 
 const int kPollMs = 50;
 const int kSteadyCaptures = 4;
+const int kConnectTimeoutMs = 5000;
 
 bool hasPid(Display* display, Window window, pid_t pid)
 {
@@ -62,9 +63,15 @@ void sleepMs(int ms)
 }  // namespace
 
 WindowProbe::WindowProbe()
-    : display_(XOpenDisplay(nullptr))
+    : display_(nullptr)
 {
     XSetErrorHandler(ignoreXError);
+    // A busy server's listening socket can refuse a connection for a moment (EAGAIN).
+    for (int waited = 0; !display_ && waited <= kConnectTimeoutMs; waited += kPollMs) {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_)
+            sleepMs(kPollMs);
+    }
 }
 
 WindowProbe::~WindowProbe()
