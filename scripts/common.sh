@@ -8,7 +8,7 @@ BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 REQUIRED_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libgtest-dev googletest
+  libgtest-dev googletest libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
 )
 
