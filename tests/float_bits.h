@@ -42,4 +42,19 @@ inline ::testing::AssertionResult hasBits(float actual, std::uint32_t expected)
     return ::testing::AssertionFailure() << text;
 }
 
+// The bit patterns of a vector's x, y and z.
+struct Bits3
+{
+    std::uint32_t x, y, z;
+};
+
+// Checks each component of any three-float vector against its pattern (kAnyNaN: any NaN).
+template <typename Vector>
+void expectBits(const Vector& v, Bits3 expected)
+{
+    EXPECT_TRUE(hasBits(v.x, expected.x)) << "x";
+    EXPECT_TRUE(hasBits(v.y, expected.y)) << "y";
+    EXPECT_TRUE(hasBits(v.z, expected.z)) << "z";
+}
+
 #endif

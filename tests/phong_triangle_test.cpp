@@ -9,11 +9,6 @@ namespace {
 const std::uint32_t kHalfRoot2 = 0x3F3504F3;  // 0.70710677, the float nearest sqrt(1/2)
 const float kInf = INFINITY;
 
-struct Bits3
-{
-    std::uint32_t x, y, z;
-};
-
 struct NormalizeCase
 {
     const char* name;
@@ -26,9 +21,7 @@ void expectNormalizes(const NormalizeCase& c)
     SCOPED_TRACE(c.name);
     vec3 v = c.in;
     v.normalize();
-    EXPECT_TRUE(hasBits(v.x, c.expected.x)) << "x";
-    EXPECT_TRUE(hasBits(v.y, c.expected.y)) << "y";
-    EXPECT_TRUE(hasBits(v.z, c.expected.z)) << "z";
+    expectBits(v, c.expected);
 }
 
 TEST(Vec3NormalizeTest, ScalesByOneFloatReciprocal)

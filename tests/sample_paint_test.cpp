@@ -27,11 +27,6 @@ const std::uint64_t kNearPlaneBits = 0x3F847AE140000000ull;
 const bool kPaintSetsViewport = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
 const size_t kSetUpCalls = kPaintSetsViewport ? 16 : 15;  // viewport, clear, state, matrices, colour
 
-struct Vertex
-{
-    std::uint32_t x, y, z;
-};
-
 class SamplePaintTest : public ::testing::Test
 {
 protected:
@@ -46,12 +41,10 @@ protected:
         return std::vector<GlCall>(calls.begin() + kSetUpCalls, calls.end());
     }
 
-    static void expectVertex(const GlCall& call, Vertex expected)
+    static void expectVertex(const GlCall& call, Bits3 expected)
     {
         ASSERT_EQ(call.name, "glVertex3fv");
-        EXPECT_TRUE(hasBits(float(call.args[0]), expected.x)) << "x";
-        EXPECT_TRUE(hasBits(float(call.args[1]), expected.y)) << "y";
-        EXPECT_TRUE(hasBits(float(call.args[2]), expected.z)) << "z";
+        expectBits(vec3(float(call.args[0]), float(call.args[1]), float(call.args[2])), expected);
     }
 
     PaintedSample sample;
@@ -138,7 +131,7 @@ struct SingleSlotCase
 {
     const char* name;
     vec3 slot;
-    Vertex outer, inner;
+    Bits3 outer, inner;
 };
 
 TEST_F(SamplePaintTest, SingleSlotVerticesToTheBit)

@@ -10,18 +10,6 @@ namespace {
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct Bits3
-{
-    std::uint32_t x, y, z;
-};
-
-void expectBits(vec3 v, Bits3 expected)
-{
-    EXPECT_TRUE(hasBits(v.x, expected.x)) << "x";
-    EXPECT_TRUE(hasBits(v.y, expected.y)) << "y";
-    EXPECT_TRUE(hasBits(v.z, expected.z)) << "z";
-}
-
 TEST(Vec3Test, IsThreePackedFloatsForGl)
 {
     static_assert(sizeof(vec3) == 3 * sizeof(float), "glVertex3fv reads three consecutive floats");
