@@ -16,6 +16,7 @@
 namespace {
 
 const int kTimeoutMs = 60000;
+const int kResizesPerRound = 10;
 
 // AddressSanitizer keeps freed memory in quarantine, so resident size says nothing there; its
 // leak check covers that build instead.
@@ -127,13 +128,12 @@ TEST(RepaintStormTest, EveryPaintIsWholeAndMemoryStaysFlat)
         // Twenty sizes in turn: after the warm-up every buffer size the driver needs has existed.
         // Qt folds resizes that arrive together into one paint, so every tenth resize waits for
         // a steady frame; rounds end at sizes that alternate, so each round paints at least once.
-        const int kRound = 10;
         int rounds = 0;
-        auto storm = [&run, &rounds, kRound](int resizes) {
+        auto storm = [&run, &rounds](int resizes) {
             for (int i = 1; i <= resizes; ++i) {
                 run.resize(200 + 25 * (i % 20), 150 + 20 * (i * 7 % 20));
                 usleep(4000);
-                if (i % kRound == 0) {
+                if (i % kResizesPerRound == 0) {
                     if (run.steadyFrame().isNull())
                         return false;
                     ++rounds;
