@@ -15,13 +15,6 @@ inline std::uint32_t bitsOf(float f)
     return bits;
 }
 
-inline float floatFromBits(std::uint32_t bits)
-{
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 inline std::uint64_t bitsOf(double d)
 {
     std::uint64_t bits;
