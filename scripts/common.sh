@@ -94,3 +94,12 @@ run_on_virtual_display() {
   [ -n "$runtime_dir" ] && rm -rf "$runtime_dir"
   return "$status"
 }
+
+# Runs a command on this display when there is a working one, else on a fresh virtual one.
+run_on_a_display() {
+  if display_works; then
+    "$@"
+  else
+    run_on_virtual_display "$@"
+  fi
+}
