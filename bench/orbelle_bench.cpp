@@ -225,7 +225,12 @@ int main(int argc, char** argv)
     std::map<std::string, double>& us = collector.medianUs;
     std::map<std::string, double>& perSlot = collector.medianNsPerSlot;
     std::printf("\n%-44s %12s %12s %8s %6s\n", "figure (medians)", "measured", "floor", "ratio", "goal");
+    // A figure that --benchmark_filter left out is shown as "-".
     auto line = [](const char* what, double measured, double floor, const char* unit, const char* goal) {
+        if (measured <= 0.0 || floor <= 0.0) {
+            std::printf("%-44s %12s %12s %8s %6s\n", what, "-", "-", "-", goal);
+            return;
+        }
         std::printf("%-44s %9.1f %-2s %9.1f %-2s %7.3fx %6s\n", what, measured, unit, floor, unit, measured / floor, goal);
     };
     line("1. paint, its GL calls", us["BM_SamplePaint<false>"], us["BM_AnchorPaint<false>"], "us", "1.05x");
