@@ -1,5 +1,6 @@
-// Preloaded by the startup benchmark: ends the process as soon as its first frame has been
-// swapped to the window, so that the time from start to exit is the time to the first frame.
+// Preloaded by the startup benchmark: ends the process as soon as its first frame has been swapped
+// to the window, so that the time from start to exit is the time to the first frame. It works as
+// the tests' paint counter does; tests/interposers/README.md describes both.
 #include <GL/glx.h>
 
 #include <dlfcn.h>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-vec3 normalTable[normalTableSize];
+// ---- vec3 operations --------------------------------------------------------------------------
 
 vec3 Add(vec3 a, vec3 b)
 {
@@ -33,6 +33,10 @@ vec3 Normalize(vec3 v)
     const float r = 1.0f / len;
     return vec3(v.x * r, v.y * r, v.z * r);
 }
+
+// ---- The normal table ------------------------------------------------------------------------
+
+vec3 normalTable[normalTableSize];
 
 void initNormalTable()
 {
@@ -78,6 +82,8 @@ void recursiveBuildNormalTable(int code, int a, int b, int c, int shift)
     recursiveBuildNormalTable(ac, ac, c, bc, shift);
     recursiveBuildNormalTable(bc, bc, ab, ac, shift);
 }
+
+// ---- Noise functions -------------------------------------------------------------------------
 
 float perlinNoise(float x, float y, float z)
 {

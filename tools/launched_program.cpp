@@ -10,26 +10,56 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// This process's environment with each "NAME=value" entry of overrides put in place of, or beside,
+// the entry of the same name.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> merged;
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string current(*entry);
+        bool overridden = false;
+        for (const std::string& override : overrides)
+            overridden = overridden || nameOf(override) == nameOf(current);
+        if (!overridden)
+            merged.push_back(current);
+    }
+    for (const std::string& override : overrides)
+        if (override.find('=') != std::string::npos)
+            merged.push_back(override);
+    return merged;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(&s[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment)
     : pid_(-1), reaped_(false)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    // Everything the child needs is built before fork: the parent may run threads, and after fork
+    // the child may call only async-signal-safe functions, which setenv and malloc are not.
+    std::vector<std::string> argumentStrings{path};
+    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environmentStrings = mergedEnvironment(environment);
+    const std::vector<char*> argv = pointersTo(argumentStrings);
+    const std::vector<char*> envp = pointersTo(environmentStrings);
 
     pid_ = fork();
     if (pid_ == 0) {
         // Dies with its parent, so a crashed test or tool never leaves a window behind.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (const std::string& entry : environment) {
-            const std::size_t equals = entry.find('=');
-            if (equals != std::string::npos)
-                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
-        }
-        execv(path.c_str(), argv.data());
+        execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 }

@@ -7,7 +7,7 @@ struct vec3
     float x, y, z;
 
     // (x, y, z) * float(1.0 / sqrt(double((x*x + y*y) + z*z))), one reciprocal for all three fields.
-    // Nothing is tested: the zero vector becomes NaNs, underflowing squares give signed infinities
+    // No input is checked: the zero vector becomes NaNs, underflowing squares give signed infinities
     // and an overflowing sum gives signed zeros.
     void normalize();
 };

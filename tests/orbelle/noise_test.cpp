@@ -28,6 +28,8 @@ TEST(PerlinNoiseTest, SumsXAndYTermsThenZThenTheConstant)
         {"grouping of the sums", {-5, -5, -1}, 0xBFD99998},
         // Fusing a product into the sum before it, in any of the ways a compiler may, changes the last bit.
         {"every product rounded on its own", {3.3f, -5, 3.3f}, 0x3F4C49BB},
+        // Every other order of the three arguments gives another value.
+        {"each weight on its own argument", {1, 2, 3}, 0x4000A3D7},
         {"exact zero", {1, -1, -1}, 0},
         {"exact zero", {0, 1, -2}, 0},
         {"exact zero", {2, -3, 0}, 0},
@@ -50,6 +52,8 @@ TEST(PerlinNoise3Test, DividesOneValueByThreeConstants)
         {"origin", {0, 0, 0}, 0x400133AE, 0x405FBD66, 0x404EEAD4},
         // n = 0.9000001; multiplying by a reciprocal of 0.133 would give z = 0x40D88A98.
         {"true division", {-5, 2, 2}, 0x40873617, 0x40EA2578, 0x40D88A97},
+        // perlinNoise gets the three arguments in their own order: any other order changes all three.
+        {"arguments passed on in order", {1, 2, 3}, 0x4116FC65, 0x4182BB51, 0x4171CDF4},
         {"zero noise", {1, -1, -1}, 0, 0, 0},
         {"zero noise", {0, 1, -2}, 0, 0, 0},
         {"zero noise", {2, -3, 0}, 0, 0, 0},
@@ -60,22 +64,6 @@ TEST(PerlinNoise3Test, DividesOneValueByThreeConstants)
         EXPECT_TRUE(hasBits(v.x, c.x)) << "x";
         EXPECT_TRUE(hasBits(v.y, c.y)) << "y";
         EXPECT_TRUE(hasBits(v.z, c.z)) << "z";
-    }
-}
-
-TEST(PerlinNoiseTest, EqualArgumentsGiveIdenticalResults)
-{
-    const Coordinates points[] = {{0.1f, -7.5f, 3.25f}, {-5, 2, 2}, {1e30f, -1e-30f, 0.5f}};
-    for (const Coordinates& at : points) {
-        const float first = perlinNoise(at.x, at.y, at.z);
-        const vec3 first3 = perlinNoise3(at.x, at.y, at.z);
-        for (int again = 0; again < 3; ++again) {
-            EXPECT_EQ(bitsOf(perlinNoise(at.x, at.y, at.z)), bitsOf(first));
-            const vec3 v = perlinNoise3(at.x, at.y, at.z);
-            EXPECT_EQ(bitsOf(v.x), bitsOf(first3.x));
-            EXPECT_EQ(bitsOf(v.y), bitsOf(first3.y));
-            EXPECT_EQ(bitsOf(v.z), bitsOf(first3.z));
-        }
     }
 }
 

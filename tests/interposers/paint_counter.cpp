@@ -1,5 +1,5 @@
-// Preloaded into orbelle or trivane by the load tests. It passes every call on unchanged and
-// writes one line per paint to $PAINT_COUNTER_OUT when the program exits:
+// Preloaded into orbelle or trivane by the load tests (README.md beside it tells how). It passes
+// every call on unchanged and writes one line per paint to $PAINT_COUNTER_OUT when the program exits:
 //   gl BEGINS ENDS VERTICES        for the viewer, a paint starting at its gluPerspective call
 //   qt TEXT@X,Y N:X1,Y1-X2,Y2 ...  for the sketch, a paint starting at its drawText call
 #include <GL/gl.h>
