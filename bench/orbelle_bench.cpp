@@ -1,9 +1,11 @@
 // Measures the viewer's paint, start-up and table build against the floors they are held to:
-//   1. one paint of Sample against the same GL calls sent from a precomputed vertex array;
-//   2. process start to the first frame on screen, against a GL widget that only clears;
-//   3. buildNormalTable against the same number of Add + Normalize calls on data in cache.
-// Run it on an X display; it prints each figure and its ratio.
+//   1. the paint's own work without GL (lineEnds over the table) against one read of the table;
+//   2. one paint of Sample against the same GL calls sent from a precomputed vertex array;
+//   3. process start to the first frame on screen, against a GL widget that only clears;
+//   4. buildNormalTable against the same number of Add + Normalize calls on data in cache.
+// Run it on an X display; it prints each figure beside its floor, the ratio and the goal.
 #include "launched_program.h"
+#include "line_ends.h"
 #include "noise.h"
 #include "sample.h"
 
@@ -13,11 +15,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +84,103 @@ std::vector<vec3> precomputeVertices()
         vertices.push_back(inner);
     }
     return vertices;
+}
+
+std::uint32_t bitsOf(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// The anchor repeats the paint's vertex formula, so it is held to the reference vertices that
+// the tests use; an empty result means they agree.
+std::string anchorMismatch(const std::vector<vec3>& vertices)
+{
+    std::ifstream in(PAINT_VERTICES_PATH);
+    if (!in)
+        return "cannot read " PAINT_VERTICES_PATH;
+    size_t vertex = 0;
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.empty() || text[0] == '#')
+            continue;
+        std::istringstream fields(text);
+        int slot;
+        std::uint32_t bits[6];
+        fields >> slot >> std::hex;
+        for (std::uint32_t& b : bits)
+            fields >> b;
+        if (!fields)
+            return "unreadable line in " PAINT_VERTICES_PATH ": " + text;
+        for (int end = 0; end < 2; ++end, ++vertex) {
+            if (vertex >= vertices.size())
+                return "the anchor has only " + std::to_string(vertices.size()) + " vertices";
+            const vec3& v = vertices[vertex];
+            if (bitsOf(v.x) != bits[3 * end] || bitsOf(v.y) != bits[3 * end + 1] || bitsOf(v.z) != bits[3 * end + 2])
+                return "anchor vertex " + std::to_string(vertex) + " (slot " + std::to_string(slot) + ") differs from the reference";
+        }
+    }
+    if (vertex != vertices.size())
+        return "the anchor has " + std::to_string(vertices.size()) + " vertices, the reference " + std::to_string(vertex);
+    return "";
+}
+
+// The paint's own work without GL: the same lineEnds call over the table, into a buffer.
+void BM_LineEnds(benchmark::State& state)
+{
+    std::vector<vec3> points(2 * normalTableSize);
+    int count = 0;
+    for (auto _ : state) {
+        count = lineEnds(normalTable, normalTableSize, points.data());
+        benchmark::DoNotOptimize(count);
+        benchmark::ClobberMemory();
+    }
+    if (count != 4092)
+        state.SkipWithError("lineEnds did not give the paint's 4,092 points");
+}
+
+// One plain read of the table, every 32-bit word ORed into one: its floor, in the form that
+// each compiler turns into its fastest code. GCC at -O2 does not vectorise it, so
+// BM_ReadTableWide reads it again in the widest vector words the build has, with four
+// accumulators; the floor is the faster of the two.
+void BM_ReadTable(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(normalTable);
+        std::uint32_t any = 0;
+        for (size_t i = 0; i < sizeof normalTable; i += sizeof any) {
+            std::uint32_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            any |= word;
+        }
+        benchmark::DoNotOptimize(any);
+    }
+}
+
+#if defined(__AVX2__)
+typedef std::uint32_t Words __attribute__((vector_size(32)));
+#else
+typedef std::uint32_t Words __attribute__((vector_size(16)));
+#endif
+
+void BM_ReadTableWide(benchmark::State& state)
+{
+    static_assert(sizeof normalTable % (4 * sizeof(Words)) == 0, "the table splits into groups of four words");
+    for (auto _ : state) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(normalTable);
+        Words a = {}, b = {}, c = {}, d = {};
+        for (size_t i = 0; i < sizeof normalTable; i += 4 * sizeof(Words)) {
+            Words w[4];
+            std::memcpy(w, bytes + i, sizeof w);
+            a |= w[0];
+            b |= w[1];
+            c |= w[2];
+            d |= w[3];
+        }
+        Words any = (a | b) | (c | d);
+        benchmark::DoNotOptimize(any);
+    }
 }
 
 // finish = false: the paint's calls alone, timed with the driver's queue drained beforehand, so
@@ -148,6 +253,8 @@ public:
     std::map<std::string, double> medianUs;
     std::map<std::string, double> medianNsPerSlot;
 
+    explicit MedianCollector(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -162,6 +269,7 @@ public:
     }
 };
 
+// Milliseconds from start to the end of the first frame, or -1 when the program failed.
 double millisecondsToFirstFrame(const std::string& program, const std::string& driver)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -171,10 +279,36 @@ double millisecondsToFirstFrame(const std::string& program, const std::string& d
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The median of the values, 0 for none.
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// Launches the viewer and the clearing window in turn and keeps the medians; a launch that
+// fails is reported and left out, since it did not reach a first frame.
+std::pair<double, double> startupMedians(const std::string& driver, int launches)
+{
+    std::vector<double> viewer;
+    std::vector<double> empty;
+    int failures = 0;
+    for (int i = 0; i < launches; ++i) {
+        for (auto [program, times] : {std::pair{ORBELLE_PATH, &viewer}, std::pair{EMPTY_GL_WINDOW_PATH, &empty}}) {
+            const double ms = millisecondsToFirstFrame(program, driver);
+            if (ms < 0.0)
+                ++failures;
+            else
+                times->push_back(ms);
+        }
+    }
+    if (failures > 0)
+        std::fprintf(stderr, "orbelle_bench: %d of %d start-up launches with %s failed; their times are left out\n",
+                     failures, 2 * launches, driver.c_str());
+    return {median(viewer), median(empty)};
 }
 
 }  // namespace
@@ -187,14 +321,17 @@ PAINT_BENCHMARK(BM_SamplePaint, false);
 PAINT_BENCHMARK(BM_AnchorPaint, false);
 PAINT_BENCHMARK(BM_SamplePaint, true);
 PAINT_BENCHMARK(BM_AnchorPaint, true);
+BENCHMARK(BM_LineEnds)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTable)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTableWide)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildNormalTable)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddNormalizeInCache)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Repetitions of the benchmarks take turns, so that a drift in the machine's speed falls on both sides.
     std::vector<char*> arguments(argv, argv + argc);
+    // Repetitions of the benchmarks take turns, so that a drift in the machine's speed falls on both sides.
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     arguments.insert(arguments.begin() + 1, interleave);
     int count = static_cast<int>(arguments.size());
@@ -205,38 +342,59 @@ int main(int argc, char** argv)
     widget.show();
     QApplication::processEvents();
     anchorVertices = precomputeVertices();
+    const std::string mismatch = anchorMismatch(anchorVertices);
+    if (!mismatch.empty()) {
+        std::fprintf(stderr, "orbelle_bench: the anchor no longer sends the paint's vertices: %s\n", mismatch.c_str());
+        return 1;
+    }
 
-    MedianCollector collector;
+    // Colour codes only for a terminal, as the library's own reporter does by default.
+    MedianCollector collector(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                    : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     // llvmpipe compiles code for the first lines it draws, which the clearing window never
     // does; softpipe compiles nothing, so there the difference is the viewer's own start-up.
+    const int launches = 31;
     std::map<std::string, std::pair<double, double>> startup;
-    for (const std::string driver : {"llvmpipe", "softpipe"}) {
-        std::vector<double> viewer;
-        std::vector<double> empty;
-        for (int i = 0; i < 15; ++i) {
-            viewer.push_back(millisecondsToFirstFrame(ORBELLE_PATH, driver));
-            empty.push_back(millisecondsToFirstFrame(EMPTY_GL_WINDOW_PATH, driver));
-        }
-        startup[driver] = {median(viewer), median(empty)};
-    }
+    for (const std::string driver : {"llvmpipe", "softpipe"})
+        startup[driver] = startupMedians(driver, launches);
 
     std::map<std::string, double>& us = collector.medianUs;
     std::map<std::string, double>& perSlot = collector.medianNsPerSlot;
-    std::printf("\n%-44s %12s %12s %8s %6s\n", "figure (medians)", "measured", "floor", "ratio", "goal");
     // A figure that --benchmark_filter left out is shown as "-".
     auto line = [](const char* what, double measured, double floor, const char* unit, const char* goal) {
         if (measured <= 0.0 || floor <= 0.0) {
-            std::printf("%-44s %12s %12s %8s %6s\n", what, "-", "-", "-", goal);
+            std::printf("%-46s %12s %12s %8s %6s\n", what, "-", "-", "-", goal);
             return;
         }
-        std::printf("%-44s %9.1f %-2s %9.1f %-2s %7.3fx %6s\n", what, measured, unit, floor, unit, measured / floor, goal);
+        std::printf("%-46s %9.1f %-2s %9.1f %-2s %7.3fx %6s\n", what, measured, unit, floor, unit, measured / floor, goal);
     };
-    line("1. paint, its GL calls", us["BM_SamplePaint<false>"], us["BM_AnchorPaint<false>"], "us", "1.05x");
-    line("1. paint and glFinish, the whole frame", us["BM_SamplePaint<true>"], us["BM_AnchorPaint<true>"], "us", "1.05x");
-    line("2. start to first frame, llvmpipe", startup["llvmpipe"].first, startup["llvmpipe"].second, "ms", "1.05x");
-    line("2. start to first frame, softpipe", startup["softpipe"].first, startup["softpipe"].second, "ms", "1.05x");
-    line("3. table build, per stored slot", perSlot["BM_BuildNormalTable"], perSlot["BM_AddNormalizeInCache"], "ns", "-");
+    auto floorLine = [](const char* what, double measured, const char* unit) {
+        if (measured <= 0.0)
+            std::printf("  %-44s %12s\n", what, "-");
+        else
+            std::printf("  %-44s %9.1f %-2s\n", what, measured, unit);
+    };
+    const double plainRead = us["BM_ReadTable"];
+    const double wideRead = us["BM_ReadTableWide"];
+    const double read = plainRead > 0.0 && wideRead > 0.0 ? std::min(plainRead, wideRead) : 0.0;
+
+    std::printf("\n%-46s %12s %12s %8s %6s\n", "figure (medians)", "measured", "floor", "ratio", "goal");
+    line("1. paint's own work, no GL (lineEnds)", us["BM_LineEnds"], read, "us", "2x");
+    line("2. paint, its GL calls", us["BM_SamplePaint<false>"], us["BM_AnchorPaint<false>"], "us", "1.10x");
+    line("2. paint and glFinish, the whole frame", us["BM_SamplePaint<true>"], us["BM_AnchorPaint<true>"], "us", "1.03x");
+    line("3. start to first frame, llvmpipe", startup["llvmpipe"].first, startup["llvmpipe"].second, "ms", "1.05x");
+    line("3. start to first frame, softpipe", startup["softpipe"].first, startup["softpipe"].second, "ms", "1.05x");
+    line("4. table build, per stored slot", perSlot["BM_BuildNormalTable"], perSlot["BM_AddNormalizeInCache"], "ns", "-");
+
+    std::printf("\nfloors (medians)\n");
+    floorLine("1. one read of the table, a plain loop", plainRead, "us");
+    floorLine("1. one read of the table, wide words", wideRead, "us");
+    floorLine("2. anchor: the same calls from ready vertices", us["BM_AnchorPaint<false>"], "us");
+    floorLine("2. anchor and glFinish", us["BM_AnchorPaint<true>"], "us");
+    floorLine("3. clearing window, llvmpipe", startup["llvmpipe"].second, "ms");
+    floorLine("3. clearing window, softpipe", startup["softpipe"].second, "ms");
+    floorLine("4. Add + Normalize in cache, per slot", perSlot["BM_AddNormalizeInCache"], "ns");
     return 0;
 }
