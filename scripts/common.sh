@@ -57,10 +57,12 @@ ensure_packages() {
 
 # Packages that only some build configurations need. Clang needs no runtime of its own here: the
 # sanitizers build with GCC, and Clang links with libgcc. qt6-base-dev only recommends the
-# OpenGL widgets' CMake files.
+# OpenGL widgets' CMake files. Printed on one line, which scripts/test reads.
 packages_for_preset() {
-  case "$1" in *clang*) echo clang ;; esac
-  case "$1" in qt6*) echo qt6-base-dev libqt6opengl6-dev ;; esac
+  local packages=()
+  case "$1" in *clang*) packages+=(clang) ;; esac
+  case "$1" in qt6*) packages+=(qt6-base-dev libqt6opengl6-dev) ;; esac
+  echo "${packages[*]}"
 }
 
 # build_project DIR [CONFIGURE ARGUMENT...]: configures DIR unless a configure there has finished,
