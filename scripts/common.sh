@@ -34,7 +34,7 @@ missing_packages() {
 ensure_packages() {
   local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-    say "no apt-get here; install these packages (Debian 12 names) by hand: ${wanted[*]}"
+    say "no apt-get here; install these packages (Debian 12 and 13 names) by hand: ${wanted[*]}"
     return 1
   fi
   missing=$(missing_packages "${wanted[@]}" | tr '\n' ' ')
