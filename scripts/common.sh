@@ -1,23 +1,32 @@
-# Shared by scripts/run and scripts/test: install what is missing, build, and find a display.
-# Sourced, not run.
+# Shared by scripts/run, scripts/test and scripts/bench: install what is missing, build, and find a
+# display. Sourced, not run.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 
-# Debian 12 packages the build, the tests and the virtual display need.
+# Debian 12 and 13 packages the build, the tests and the virtual display need. They are installed
+# without recommends, so each one is named here.
 REQUIRED_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libgtest-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-utils fonts-dejavu-core openbox
 )
+
+# How scripts/run and scripts/test configure build/: the same in both, so that the order they run
+# in cannot change whether a warning fails the build.
+DEFAULT_CONFIGURE=(-DORBELLE_WARNINGS_AS_ERRORS=ON)
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 
+# missing_packages PACKAGE...: prints those that no installed package is or provides (Debian 13's
+# qt6-base-dev provides libqt6opengl6-dev, which Debian 12 ships on its own).
 missing_packages() {
-  local package
+  local installed package
+  installed=$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
+    awk -F'|' '$1 ~ /^ii/ { print $2; n = split($3, p, ", "); for (i = 1; i <= n; i++) { sub(/ .*/, "", p[i]); print p[i] } }')
   for package in "$@"; do
-    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || printf '%s\n' "$package"
+    grep -qxF -- "$package" <<<"$installed" || printf '%s\n' "$package"
   done
 }
 
@@ -25,7 +34,7 @@ missing_packages() {
 ensure_packages() {
   local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-    say "no apt-get here; install these packages (Debian 12 names) by hand: ${wanted[*]}"
+    say "no apt-get here; install these packages (Debian 12 and 13 names) by hand: ${wanted[*]}"
     return 1
   fi
   missing=$(missing_packages "${wanted[@]}" | tr '\n' ' ')
@@ -40,24 +49,30 @@ ensure_packages() {
     sudo=(sudo)
   fi
   say "installing: $missing"
+  # sudo's env_reset drops variables set before it, so the front end is set after it.
   "${sudo[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing >/dev/null ||
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null ||
     { say "apt-get could not install: $missing"; return 1; }
 }
 
-# Packages that only some build configurations need.
+# Packages that only some build configurations need. Clang needs no runtime of its own here: the
+# sanitizers build with GCC, and Clang links with libgcc. qt6-base-dev only recommends the
+# OpenGL widgets' CMake files. Printed on one line, which scripts/test reads.
 packages_for_preset() {
-  case "$1" in *clang*) echo clang libclang-rt-14-dev ;; esac
-  case "$1" in qt6*) echo qt6-base-dev ;; esac
+  local packages=()
+  case "$1" in *clang*) packages+=(clang) ;; esac
+  case "$1" in qt6*) packages+=(qt6-base-dev libqt6opengl6-dev) ;; esac
+  echo "${packages[*]}"
 }
 
-# build_project DIR [CONFIGURE ARGUMENT...]: configures DIR once, then builds it.
+# build_project DIR [CONFIGURE ARGUMENT...]: configures DIR unless a configure there has finished,
+# then builds it. A configure that failed leaves a cache but no build file, and is done again.
 build_project() {
   local dir=$1
   shift
-  local generator=()
-  command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
+  if [ ! -f "$dir/CMakeCache.txt" ] || { [ ! -f "$dir/build.ninja" ] && [ ! -f "$dir/Makefile" ]; }; then
+    local generator=()
+    [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
     (cd "$ROOT" && cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null) || return 1
   fi
   cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)"

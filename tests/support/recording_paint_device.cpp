@@ -88,6 +88,11 @@ int RecordingPaintDevice::metric(PaintDeviceMetric metric) const
     case PdmPhysicalDpiY: return 96;
     case PdmDevicePixelRatio: return 1;
     case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 reads a fractional ratio from these two halves of a double: the same ratio of 1.
+    case PdmDevicePixelRatioF_EncodedA:
+    case PdmDevicePixelRatioF_EncodedB: return encodeMetricF(metric, 1.0);
+#endif
     }
     return 0;
 }

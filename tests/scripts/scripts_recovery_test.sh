@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# scripts_recovery_test.sh SCRIPTS_DIR
+# The scripts' shared steps must not make a user clean up after them: a configure that failed is
+# done again on the next run, and the apt front end reaches apt-get through sudo, whose env_reset
+# drops what is set before it.
+set -u
+scripts=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+
+# A project whose configure fails while a file named "fail" is beside it.
+mkdir "$work/project"
+cat >"$work/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(recovery NONE)
+if(EXISTS "${CMAKE_SOURCE_DIR}/fail")
+  message(FATAL_ERROR "planted configure failure")
+endif()
+add_custom_target(mark ALL COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_BINARY_DIR}/built")
+EOF
+touch "$work/project/fail"
+# build_project DIR: the shared step, run against the small project.
+build_project_here() {
+  (source "$scripts/common.sh" && ROOT="$work/project" && build_project "$1") >"$work/out" 2>&1
+}
+if build_project_here "$work/build"; then
+  fail "a failing configure: build_project reported success"
+else
+  rm "$work/project/fail"
+  if ! build_project_here "$work/build"; then
+    fail "a configure that failed once is not done again:"
+    sed 's/^/    /' "$work/out"
+  elif [ ! -e "$work/build/built" ]; then
+    fail "the build after the redone configure built nothing"
+  else
+    echo "ok   a configure that failed is done again on the next run"
+  fi
+fi
+
+# A machine where the user is not root, every package is missing, and sudo resets the environment.
+mkdir "$work/bin"
+printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 || exec /usr/bin/id "$@"\n' >"$work/bin/id"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
+printf '#!/bin/sh\nexec env -i PATH="$PATH" "$@"\n' >"$work/bin/sudo"
+printf '#!/bin/sh\n[ "$1" = install ] && echo "${DEBIAN_FRONTEND:-unset}" >"%s/front-end"\nexit 0\n' "$work" >"$work/bin/apt-get"
+chmod +x "$work/bin/"*
+if ! (source "$scripts/common.sh" && PATH="$work/bin:$PATH" ensure_packages) >"$work/out" 2>&1; then
+  fail "ensure_packages with a working apt-get failed:"
+  sed 's/^/    /' "$work/out"
+elif [ "$(cat "$work/front-end" 2>/dev/null)" != noninteractive ]; then
+  fail "apt-get install ran through sudo with DEBIAN_FRONTEND '$(cat "$work/front-end" 2>/dev/null)', not 'noninteractive'"
+else
+  echo "ok   apt-get install gets DEBIAN_FRONTEND=noninteractive through sudo"
+fi
+
+passed=$((2 - failures))
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
