@@ -4,6 +4,8 @@
 Python floats are doubles. A float32 sum, product, quotient or square root, done in double and
 rounded once to float32, is the correctly rounded float32 result, so each step below is exactly
 one IEEE single-precision step. Run it from this folder to rewrite the .txt files beside it.
+check_orders.py, beside it, checks that the tests' inputs tell each documented order of
+operations from the others.
 """
 import math
 import random
