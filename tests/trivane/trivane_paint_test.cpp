@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "heap_usage.h"
 #include "recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ TEST_F(TrivanePaintTest, PictureDoesNotFollowTheWindowSize)
     ASSERT_EQ(large.size(), 7u);
     for (int i = 1; i < 7; ++i)
         EXPECT_EQ(small[i].lines, large[i].lines) << kExpectedLines[i - 1].what;
+}
+
+// A paint event keeps nothing: many paints through the recorder, after a warm-up, leave the heap as it was.
+TEST_F(TrivanePaintTest, RepeatedPaintsLeaveTheHeapWhereItWas)
+{
+    if (heapBytesInUse() < 0)
+        GTEST_SKIP() << "malloc's counts are not available here; under AddressSanitizer LeakSanitizer checks instead";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(paintOnce().size(), 7u);
+    device.clear();
+    const long long before = heapBytesInUse();
+    for (int i = 0; i < 50; ++i)
+        paintOnce();
+    device.clear();
+    const long long after = heapBytesInUse();
+    EXPECT_EQ(after - before, 0) << "bytes in use before the paints: " << before << ", after: " << after;
 }
 
 }  // namespace
