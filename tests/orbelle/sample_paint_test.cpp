@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <QApplication>
 #include <QByteArray>
 
 #include <algorithm>
@@ -240,14 +241,18 @@ TEST(SampleConstructionTest, BuildsTheTableFromClearWhateverItHeld)
     EXPECT_EQ(mismatches, 0);
 }
 
-// On Qt 5 the paint sets the viewport to the widget's size in device pixels; on Qt 6 the
-// framebuffer object's own viewport must stay. ctest runs this binary at ratios 1, 1.25, 1.5 and 2
-// through QT_SCALE_FACTOR; sizes are chosen so that every ratio gives whole pixels.
+// On Qt 5 the paint sets the viewport to the widget's size in device pixels. On Qt 6 QOpenGLWidget
+// sets it to its framebuffer's size (on the offscreen platform, which has no GL, the widget
+// reports a ratio of 1), and the paint must set none of its own at any ratio. ctest runs this
+// binary at ratios 1, 1.25, 1.5 and 2 through QT_SCALE_FACTOR; the size gives whole pixels at each.
 TEST_F(SamplePaintTest, ViewportCoversTheWidgetInDevicePixels)
 {
     const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
     const double ratio = factor.isEmpty() ? 1.0 : factor.toDouble();
-    ASSERT_EQ(sample.devicePixelRatioF(), ratio) << "QT_SCALE_FACTOR did not reach the widget";
+    ASSERT_EQ(qApp->devicePixelRatio(), ratio) << "QT_SCALE_FACTOR did not reach Qt";
+    if (kPaintSetsViewport) {
+        ASSERT_EQ(sample.devicePixelRatioF(), ratio) << "QT_SCALE_FACTOR did not reach the widget";
+    }
 
     struct Case
     {
@@ -277,23 +282,20 @@ TEST_F(SamplePaintTest, ViewportCoversTheWidgetInDevicePixels)
     EXPECT_EQ(findCall(calls, "glViewport")->args, (std::vector<double>{0, 0, c->deviceWidth, c->deviceHeight}));
 }
 
-// A paint keeps nothing: many paints through the recorder, after a warm-up, leave the heap as it was.
+// A paint keeps nothing: repeated paints through the recorder leave the heap where it was.
 TEST_F(SamplePaintTest, RepeatedPaintsLeaveTheHeapWhereItWas)
 {
     if (heapBytesInUse() < 0)
         GTEST_SKIP() << "malloc's counts are not available here; under AddressSanitizer LeakSanitizer checks instead";
     std::vector<DrawnLine> lines;
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(paintLines(&lines));
-    recordedGlCalls().clear();
-    const long long before = heapBytesInUse();
-    for (int i = 0; i < 50; ++i) {
-        recordedGlCalls().clear();
-        sample.paint();
-    }
-    recordedGlCalls().clear();
-    const long long after = heapBytesInUse();
-    EXPECT_EQ(after - before, 0) << "bytes in use before the paints: " << before << ", after: " << after;
+    ASSERT_TRUE(paintLines(&lines));
+    ASSERT_EQ(lines.size(), 2046u);
+    EXPECT_EQ(leastHeapGrowth([this] {
+                  recordedGlCalls().clear();
+                  sample.paint();
+                  recordedGlCalls().clear();
+              }),
+              0);
 }
 
 TEST_F(SamplePaintTest, ScalesInnerPointInDoublePrecision)

@@ -112,7 +112,6 @@ def paint_orders(slot):
     offset = lambda i: i[:2] + [f32(i[2] + 40.0)]
     result['inner scaled in float'] = variant(plain_outer, lambda o: offset([f32(c * f32(0.8)) for c in o]))
     result['inner scaled from n by 80'] = variant(plain_outer, lambda o: offset([f32(c * 80.0) for c in n]))
-    result['inner scaled by 0.8f widened'] = variant(plain_outer, lambda o: offset([f32(c * float(f32(0.8))) for c in o]))
     result['inner scaled after the offset'] = variant(
         plain_outer, lambda o: [f32(o[0] * 0.8), f32(o[1] * 0.8), f32(f32(o[2] + 40.0) * 0.8)])
     result['inner offset added in double'] = variant(

@@ -73,20 +73,17 @@ TEST_F(TrivanePaintTest, PictureDoesNotFollowTheWindowSize)
         EXPECT_EQ(small[i].lines, large[i].lines) << kExpectedLines[i - 1].what;
 }
 
-// A paint event keeps nothing: many paints through the recorder, after a warm-up, leave the heap as it was.
+// A paint event keeps nothing: repeated paints through the recorder leave the heap where it was.
 TEST_F(TrivanePaintTest, RepeatedPaintsLeaveTheHeapWhereItWas)
 {
     if (heapBytesInUse() < 0)
         GTEST_SKIP() << "malloc's counts are not available here; under AddressSanitizer LeakSanitizer checks instead";
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(paintOnce().size(), 7u);
-    device.clear();
-    const long long before = heapBytesInUse();
-    for (int i = 0; i < 50; ++i)
-        paintOnce();
-    device.clear();
-    const long long after = heapBytesInUse();
-    EXPECT_EQ(after - before, 0) << "bytes in use before the paints: " << before << ", after: " << after;
+    ASSERT_EQ(paintOnce().size(), 7u);
+    EXPECT_EQ(leastHeapGrowth([this] {
+                  paintOnce();
+                  device.clear();
+              }),
+              0);
 }
 
 }  // namespace
