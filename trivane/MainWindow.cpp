@@ -56,9 +56,7 @@ void MainWindow::paintEvent(QPaintEvent*)
     painter.drawLine(int(p[0].x), int(p[0].y), int(p[1].x), int(p[1].y));
     painter.drawLine(int(p[1].x), int(p[1].y), int(p[2].x), int(p[2].y));
     painter.drawLine(int(p[2].x), int(p[2].y), int(p[0].x), int(p[0].y));
-    for (int i = 0; i < 3; ++i) {
-        const float endX = p[i].x + kNormalLength * n[i].x;
-        const float endY = p[i].y + kNormalLength * n[i].y;
-        painter.drawLine(int(p[i].x), int(p[i].y), int(endX), int(endY));
-    }
+    for (int i = 0; i < 3; ++i)
+        painter.drawLine(int(p[i].x), int(p[i].y), lineEndCoordinate(p[i].x, kNormalLength, n[i].x),
+                         lineEndCoordinate(p[i].y, kNormalLength, n[i].y));
 }

@@ -11,6 +11,13 @@ void vec3::normalize()
     z *= reciprocal;
 }
 
+int lineEndCoordinate(float start, float length, float direction)
+{
+    const float product = length * direction;
+    const float end = start + product;
+    return static_cast<int>(end);
+}
+
 // The user assigns every field, so there is nothing to set here.
 PhongTriangle::PhongTriangle()
 {

@@ -12,6 +12,11 @@ struct vec3
     void normalize();
 };
 
+// int(start + float(length * direction)): the product, then the sum, each rounded to float, then
+// truncated toward zero, as the integer drawing calls take it. A NaN sum, or one beyond int's
+// range, has no int value.
+int lineEndCoordinate(float start, float length, float direction);
+
 // One triangle with a normal at each corner; normals[i] belongs to positions[i].
 struct PhongTriangle
 {

@@ -54,6 +54,9 @@ TEST(PerlinNoise3Test, DividesOneValueByThreeConstants)
         {"true division", {-5, 2, 2}, 0x40873617, 0x40EA2578, 0x40D88A97},
         // perlinNoise gets the three arguments in their own order: any other order changes all three.
         {"arguments passed on in order", {1, 2, 3}, 0x4116FC65, 0x4182BB51, 0x4171CDF4},
+        // n = 0xBC63BD00 only from perlinNoise's own order: any other grouping, fusing or wider
+        // intermediate gives another n and so three other quotients.
+        {"perlinNoise's order", {-0.36f, -0.55f, -0.82f}, 0xBD85A634, 0xBDE770FB, 0xBDD60A2C},
         {"zero noise", {1, -1, -1}, 0, 0, 0},
         {"zero noise", {0, 1, -2}, 0, 0, 0},
         {"zero noise", {2, -3, 0}, 0, 0, 0},

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +56,21 @@ void fillWith(float value)
 {
     for (vec3& slot : normalTable)
         slot = vec3(value, value, value);
+}
+
+std::string hex(const SlotBits& bits)
+{
+    return hexBits({bits[0], bits[1], bits[2]});
+}
+
+// Counts the slots that differ from expected and names the first five with both sets of bits.
+int differences(const std::vector<SlotBits>& expected)
+{
+    int count = 0;
+    for (int i = 0; i < normalTableSize; ++i)
+        if (slotBits(i) != expected[i] && ++count <= 5)
+            ADD_FAILURE() << "slot " << i << ": expected " << hex(expected[i]) << ", holds " << hex(slotBits(i));
+    return count;
 }
 
 class NormalTableTest : public ::testing::Test
@@ -106,11 +122,7 @@ TEST_F(NormalTableTest, EverySlotMatchesTheIndependentReferenceToTheBit)
     std::vector<SlotBits> expected(normalTableSize, SlotBits{0, 0, 0});
     for (const ReferenceRow& row : reference)
         expected[row.slot] = {row.bits[0], row.bits[1], row.bits[2]};
-    int mismatches = 0;
-    for (int i = 0; i < normalTableSize; ++i)
-        if (slotBits(i) != expected[i] && ++mismatches <= 5)
-            ADD_FAILURE() << "slot " << i;
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(differences(expected), 0);
 }
 
 TEST_F(NormalTableTest, SeedsAreExact)
@@ -245,6 +257,39 @@ TEST(NormalTableBuildOrderTest, StoresMidpointsDepthFirstAndNoneTwice)
     EXPECT_EQ(midpoints.size(), 2040u);
     std::sort(midpoints.begin(), midpoints.end());
     EXPECT_EQ(std::adjacent_find(midpoints.begin(), midpoints.end()), midpoints.end()) << "a slot was stored twice";
+}
+
+// One direct call on a clear table that holds only the triangle's three corners, in the last three
+// slots, where none of these calls stores. Shifts up to 11 split (the test is signed, so negative
+// ones too: -1 puts the first digit at bit 2) and recurse until the shift passes 11; 12 and above
+// write nothing. Every slot of the table is compared with make_reference.py's result.
+TEST(RecursiveBuildNormalTableTest, SplitsExactlyWhileTheShiftIsAtMostEleven)
+{
+    struct Case
+    {
+        int shift;
+        int code;
+        size_t slotsWritten;
+    };
+    const Case cases[] = {
+        {-3, 0, 1023}, {-2, 0, 1023}, {-1, 0, 1023}, {8, 5, 15}, {9, 5, 3}, {10, 5, 3}, {11, 5, 3}, {12, 5, 0}, {13, 5, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string title = "shift " + std::to_string(c.shift) + " code " + std::to_string(c.code);
+        SCOPED_TRACE(title);
+        const std::vector<ReferenceRow> reference = readReferenceSection("recursive_build.txt", title, 3);
+        ASSERT_EQ(reference.size(), c.slotsWritten + 3);
+        std::vector<SlotBits> expected(normalTableSize, SlotBits{0, 0, 0});
+        for (const ReferenceRow& row : reference)
+            expected[row.slot] = {row.bits[0], row.bits[1], row.bits[2]};
+
+        initNormalTable();
+        normalTable[65533] = vec3(0.6f, 0.8f, 0.0f);
+        normalTable[65534] = vec3(0.0f, 0.6f, -0.8f);
+        normalTable[65535] = vec3(-0.8f, 0.0f, 0.6f);
+        recursiveBuildNormalTable(c.code, 65533, 65534, 65535, c.shift);
+        EXPECT_EQ(differences(expected), 0);
+    }
 }
 
 TEST_F(NormalTableTest, ShiftAboveElevenWritesNothing)

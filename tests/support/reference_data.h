@@ -15,4 +15,7 @@ struct ReferenceRow
 // Reads every row of the named file in reference/; an empty result means the file was unreadable.
 std::vector<ReferenceRow> readReference(const std::string& name, int patternsPerRow);
 
+// The rows of one "[title]" section of the named file; empty when the file or section is missing.
+std::vector<ReferenceRow> readReferenceSection(const std::string& name, const std::string& title, int patternsPerRow);
+
 #endif

@@ -37,6 +37,9 @@ TEST(Vec3NormalizeTest, ScalesByOneFloatReciprocal)
         {"every square rounded on its own", {3.3f, -0.9f, -0.9f}, {0x3F6ED99A, 0xBE824825, 0xBE824825}},
         // Fusing the squares into the sum moves the reciprocal off 0x403B2F8B.
         {"every square rounded on its own", {0.12f, -0.2f, 0.25f}, {0x3EB3B2C3, 0xBF15BFA3, 0x3F3B2F8B}},
+        // Any other grouping or fusing of the squares, a double sum, a float root or reciprocal, a
+        // division by the length or an unrounded reciprocal each change at least one component.
+        {"every step in its order and precision", {-0.75f, 0.95f, -2.1f}, {0xBE9E6D23, 0x3EC8AC60, 0xBF5DCBFD}},
     };
     for (const NormalizeCase& c : cases)
         expectNormalizes(c);
@@ -52,6 +55,30 @@ TEST(Vec3NormalizeTest, DegenerateInputsFollowIeeeArithmetic)
     };
     for (const NormalizeCase& c : cases)
         expectNormalizes(c);
+}
+
+TEST(LineEndCoordinateTest, RoundsProductThenSumToFloatThenTruncates)
+{
+    struct Case
+    {
+        const char* name;
+        float start, direction;
+        int expected;
+    };
+    const Case cases[] = {
+        // The sketch's own normals: truncated, not rounded, and not each term truncated (65).
+        {"normal at corner 0", 100, -0.70710677f, 64},
+        {"normal at corner 1", 220, 1, 270},
+        {"normal at corner 2", 250, 0.70710677f, 285},
+        // 50 * direction rounds to -35.0000038; 100 plus that lies halfway between two floats and
+        // rounds up to 65. The exact sum, in double or fused, stays below 65 and truncates to 64.
+        {"the float sum rounds up to a whole pixel", 100, -0.70000011f, 65},
+        {"toward zero, not down", 10, -0.51f, -15},  // -15.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lineEndCoordinate(c.start, 50, c.direction), c.expected);
+    }
 }
 
 TEST(PhongTriangleTest, NormalisingNormalsLeavesPositionsAlone)

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "heap_usage.h"
 #include "recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,19 @@ TEST_F(TrivanePaintTest, PictureDoesNotFollowTheWindowSize)
     ASSERT_EQ(large.size(), 7u);
     for (int i = 1; i < 7; ++i)
         EXPECT_EQ(small[i].lines, large[i].lines) << kExpectedLines[i - 1].what;
+}
+
+// A paint event keeps nothing: repeated paints through the recorder leave the heap where it was.
+TEST_F(TrivanePaintTest, RepeatedPaintsLeaveTheHeapWhereItWas)
+{
+    if (heapBytesInUse() < 0)
+        GTEST_SKIP() << "malloc's counts are not available here; under AddressSanitizer LeakSanitizer checks instead";
+    ASSERT_EQ(paintOnce().size(), 7u);
+    EXPECT_EQ(leastHeapGrowth([this] {
+                  paintOnce();
+                  device.clear();
+              }),
+              0);
 }
 
 }  // namespace
