@@ -109,6 +109,8 @@ TEST(NormalizeTest, MultipliesByOneFloatReciprocal)
         {"inexact squares", {0.1f, 0.2f, 0.3f}, {0x3E88D677, 0x3F08D677, 0x3F4D41B2}},
         {"unit axis stays exact", {0, -1, 0}, {0, 0xBF800000, 0}},
         {"one ulp off unit length", {0, 0.70710677f, 0.70710677f}, {0, 0x3F3504F4, 0x3F3504F4}},
+        // The squares are subnormal; a process that flushes them to zero would return the input.
+        {"subnormal squares count", {3e-20f, -4e-20f, 0}, {0x3F19999A, 0xBF4CCCCE, 0}},
         // Summing the squares in another grouping, fused or in double, taking a division or an
         // unrounded reciprocal: each changes at least one component (the length is 0x413E2182).
         {"every step in its order and precision", {-9.6f, -5.1f, -4.8f}, {0xBF4ED037, 0xBEDBBD39, 0xBECED037}},

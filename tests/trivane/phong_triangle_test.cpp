@@ -34,6 +34,8 @@ TEST(Vec3NormalizeTest, ScalesByOneFloatReciprocal)
         {"negative axis stays exact", {0, 0, -1}, {0, 0, 0xBF800000}},
         // The reciprocal 1/sqrt(50) rounds to float before the multiply; a division would give 0x3F3504F3.
         {"one reciprocal, not three divisions", {5, 5, 0}, {0x3F3504F4, 0x3F3504F4, 0}},
+        // The squares are subnormal; a process that flushes them to zero would give infinities.
+        {"subnormal squares count", {3e-20f, -4e-20f, 0}, {0x3F19999B, 0xBF4CCCCF, 0}},
         {"every square rounded on its own", {3.3f, -0.9f, -0.9f}, {0x3F6ED99A, 0xBE824825, 0xBE824825}},
         // Fusing the squares into the sum moves the reciprocal off 0x403B2F8B.
         {"every square rounded on its own", {0.12f, -0.2f, 0.25f}, {0x3EB3B2C3, 0xBF15BFA3, 0x3F3B2F8B}},
