@@ -8,9 +8,13 @@
 #include <QLine>
 #include <QRect>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -152,6 +156,50 @@ TEST_F(ProgramWindowTest, TrivaneShowsHelloAndSixLinesAndNothingElse)
     EXPECT_EQ(strayPixels, 0) << "nothing else is drawn";
 
     expectClosesWithStatusZero();
+}
+
+TEST(NoOpenGLTest, OrbelleSaysSoAndFailsWithoutShowingAWindow)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> environment;
+    };
+    const Case cases[] = {
+        {"Qt without a GL integration", {"QT_XCB_GL_INTEGRATION=none"}},
+        // Mesa's GLX on the client side, whatever the server's vendor, with no driver to load.
+        {"GLX without a driver",
+         {"QT_XCB_GL_INTEGRATION=xcb_glx", "__GLX_VENDOR_LIBRARY_NAME=mesa", "LIBGL_DRIVERS_PATH=/nonexistent"}},
+    };
+    WindowProbe probe;
+    ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
+    const std::string errorPath = std::string(::testing::TempDir()) + "no-gl-" + std::to_string(getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchedProgram program(ORBELLE_PATH, {}, c.environment, errorPath);
+        ASSERT_GT(program.pid(), 0);
+        // Polls for a window until the program ends; a window that stays is found for certain.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+        bool showedWindow = false;
+        int status = -1;
+        while (status < 0 && std::chrono::steady_clock::now() < deadline) {
+            showedWindow = showedWindow || probe.waitForWindowOf(program.pid(), 0) != 0;
+            status = program.waitForExit(20);
+        }
+        EXPECT_FALSE(showedWindow);
+        EXPECT_GT(status, 0) << "a failure, not success";
+        EXPECT_LT(status, 128) << "an exit of its own, not a signal";
+
+        std::ifstream error(errorPath);
+        std::vector<std::string> ours;
+        for (std::string line; std::getline(error, line);)
+            if (line.rfind("orbelle:", 0) == 0)
+                ours.push_back(line);
+        EXPECT_EQ(ours.size(), 1u) << "one line of its own on standard error";
+        for (const std::string& line : ours)
+            EXPECT_EQ(line.rfind("orbelle: no usable OpenGL context", 0), 0u) << line;
+    }
+    std::remove(errorPath.c_str());
 }
 
 }  // namespace

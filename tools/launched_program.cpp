@@ -6,12 +6,13 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& environment)
+                                 const std::vector<std::string>& environment, const std::string& errorPath)
     : pid_(-1), reaped_(false)
 {
     std::vector<char*> argv;
@@ -28,6 +29,11 @@ LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std:
             const std::size_t equals = entry.find('=');
             if (equals != std::string::npos)
                 setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
+        if (!errorPath.empty()) {
+            const int error = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (error < 0 || dup2(error, STDERR_FILENO) < 0)
+                _exit(127);
         }
         execv(path.c_str(), argv.data());
         _exit(127);
