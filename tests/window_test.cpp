@@ -106,6 +106,7 @@ void expectTheSketch(const QImage& frame, double ratio)
     int textPixels = 0;
     int strayPixels = 0;
     const QRgb background = frame.pixel(frame.width() - 1, frame.height() - 1);
+    EXPECT_GT(qGray(background), 200) << "a light background, whatever the display's depth";
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
             if (frame.pixel(x, y) == background)
