@@ -6,6 +6,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Sample sample("");
+    if (!requireOpenGL(sample))
+        return 1;
     sample.show();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings)
 }  // namespace
 
 LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& environment)
+                                 const std::vector<std::string>& environment, const std::string& errorPath)
     : pid_(-1), reaped_(false)
 {
     // Everything the child needs is built before fork: the parent may run threads, and after fork
@@ -59,6 +60,11 @@ LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std:
     if (pid_ == 0) {
         // Dies with its parent, so a crashed test or tool never leaves a window behind.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (!errorPath.empty()) {
+            const int error = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (error < 0 || dup2(error, STDERR_FILENO) < 0)
+                _exit(127);
+        }
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }

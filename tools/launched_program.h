@@ -10,10 +10,11 @@
 class LaunchedProgram
 {
 public:
-    // Starts the program with "NAME=value" entries added to this process's environment;
-    // pid() is -1 when it could not be started.
+    // Starts the program with "NAME=value" entries added to this process's environment and, when
+    // errorPath is not empty, its standard error written to that file; pid() is -1 when it could
+    // not be started.
     LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {}, const std::string& errorPath = "");
     // Kills the child if it is still running, so that no test leaves one behind.
     ~LaunchedProgram();
     LaunchedProgram(const LaunchedProgram&) = delete;

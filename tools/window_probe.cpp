@@ -36,6 +36,57 @@ bool isViewable(Display* display, Window window)
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+// The viewable window with the pid at or below window, depth first, or 0. A reparenting window
+// manager puts a client's window inside a frame of its own, one level or more below the root.
+Window findWindowOf(Display* display, Window window, pid_t pid)
+{
+    if (hasPid(display, window, pid) && isViewable(display, window))
+        return window;
+    Window root;
+    Window parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = findWindowOf(display, children[i], pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// One colour channel of a TrueColor pixel, where its mask puts it.
+struct Channel
+{
+    int shift;
+    unsigned long maximum;
+
+    // The channel's value scaled to 0..255, rounded to nearest: its largest value gives 255
+    // whatever its width; an empty mask gives 0.
+    int to8Bits(unsigned long pixel) const
+    {
+        if (maximum == 0)
+            return 0;
+        const unsigned long value = (pixel >> shift) & maximum;
+        return int((value * 255 + maximum / 2) / maximum);
+    }
+};
+
+// The shift of mask's lowest set bit and its bits shifted down; both 0 for an empty mask.
+Channel channelOf(unsigned long mask)
+{
+    Channel channel = {0, 0};
+    if (mask == 0)
+        return channel;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        ++channel.shift;
+    }
+    channel.maximum = mask;
+    return channel;
+}
+
 bool isFlat(const QImage& image)
 {
     const QRgb first = image.pixel(0, 0);
@@ -88,19 +139,7 @@ bool WindowProbe::isConnected() const
 XWindow WindowProbe::waitForWindowOf(pid_t pid, int timeoutMs)
 {
     for (int waited = 0; display_ && waited <= timeoutMs; waited += kPollMs) {
-        Window root;
-        Window parent;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i)
-                if (hasPid(display_, children[i], pid) && isViewable(display_, children[i]))
-                    found = children[i];
-            if (children)
-                XFree(children);
-        }
-        if (found)
+        if (const Window found = findWindowOf(display_, DefaultRootWindow(display_), pid))
             return found;
         sleepMs(kPollMs);
     }
@@ -112,6 +151,12 @@ QImage WindowProbe::capture(XWindow window)
     XWindowAttributes attributes;
     if (!display_ || !XGetWindowAttributes(display_, window, &attributes))
         return QImage();
+    // Other visual classes store colour-map indices, which no mask turns into colours.
+    if (!attributes.visual || attributes.visual->c_class != TrueColor)
+        return QImage();
+    const Channel red = channelOf(attributes.visual->red_mask);
+    const Channel green = channelOf(attributes.visual->green_mask);
+    const Channel blue = channelOf(attributes.visual->blue_mask);
     XImage* pixels = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!pixels)
         return QImage();
@@ -120,8 +165,7 @@ QImage WindowProbe::capture(XWindow window)
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long p = XGetPixel(pixels, x, y);
-            row[x] = qRgb(int((p & pixels->red_mask) >> 16), int((p & pixels->green_mask) >> 8),
-                          int(p & pixels->blue_mask));
+            row[x] = qRgb(red.to8Bits(p), green.to8Bits(p), blue.to8Bits(p));
         }
     }
     XDestroyImage(pixels);

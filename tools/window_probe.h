@@ -21,10 +21,12 @@ public:
 
     bool isConnected() const;
 
-    // The viewable top-level window whose _NET_WM_PID is pid, or 0 when none appears in time.
+    // The viewable window whose _NET_WM_PID is pid, at any depth below the root (a window manager
+    // puts it inside a frame of its own), or 0 when none appears in time.
     XWindow waitForWindowOf(pid_t pid, int timeoutMs);
 
-    // The window's pixels as they are on screen now; a null image if it cannot be read.
+    // The window's pixels as they are on screen now, each channel scaled to 8 bits whatever the
+    // TrueColor depth; a null image if it cannot be read or its visual is not TrueColor.
     QImage capture(XWindow window);
 
     // Captures until the picture is not one flat colour and stays the same over a few captures,

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# own_display.sh [--depth BITS] [--window-manager openbox] COMMAND [ARGUMENT...]
+# Runs a command on a virtual X display of its own (1280x1024, 24 bits unless told), under a
+# reparenting window manager if asked, and passes its exit status on. The window tests run
+# through it to hold on displays other than the bare 24-bit one that scripts/test makes.
+set -u
+depth=24
+window_manager=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --depth) depth=$2; shift 2 ;;
+    --window-manager) window_manager=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || { echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] COMMAND..." >&2; exit 2; }
+
+say() { echo "own_display.sh: $*" >&2; }
+for needed in Xvfb xdpyinfo xprop $window_manager; do
+  command -v "$needed" >/dev/null 2>&1 || { say "$needed is not installed"; exit 1; }
+done
+
+work=$(mktemp -d)
+server=""
+manager=""
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display number itself and writes it once it is ready: no race with
+# other servers starting at the same time.
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/number" 2>"$work/server.log" &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/number" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$work/number" ]; then
+  say "Xvfb did not start: $(tail -n 1 "$work/server.log")"
+  exit 1
+fi
+export DISPLAY=":$(tr -d '\n' <"$work/number")"
+unset XAUTHORITY WAYLAND_DISPLAY
+if ! xdpyinfo | grep -q "depth of root window: *$depth planes"; then
+  say "the display on $DISPLAY does not have depth $depth"
+  exit 1
+fi
+
+if [ -n "$window_manager" ]; then
+  # A home of its own keeps the user's settings of the window manager out of the tests.
+  HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache "$window_manager" --sm-disable \
+    >"$work/manager.log" 2>&1 &
+  manager=$!
+  # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root once it runs.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    say "$window_manager did not start: $(tail -n 1 "$work/manager.log")"
+    exit 1
+  fi
+fi
+
+"$@"
