@@ -239,9 +239,11 @@ TEST(NoOpenGLTest, OrbelleSaysSoAndFailsWithoutShowingAWindow)
     };
     const Case cases[] = {
         {"Qt without a GL integration", {"QT_XCB_GL_INTEGRATION=none"}},
-        // Mesa's GLX on the client side, whatever the server's vendor, with no driver to load.
-        {"GLX without a driver",
-         {"QT_XCB_GL_INTEGRATION=xcb_glx", "__GLX_VENDOR_LIBRARY_NAME=mesa", "LIBGL_DRIVERS_PATH=/nonexistent"}},
+        // Mesa's GLX on the client side, whatever the server's vendor, asked for a software
+        // renderer it does not have. (A driver path that leads nowhere is no such case: newer
+        // Mesa links its drivers in and never looks there.)
+        {"GLX whose renderer cannot start",
+         {"QT_XCB_GL_INTEGRATION=xcb_glx", "__GLX_VENDOR_LIBRARY_NAME=mesa", "GALLIUM_DRIVER=nonexistent"}},
     };
     WindowProbe probe;
     ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
