@@ -6,12 +6,12 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // Every paint reads all 786 KB of the table, and only 2,046 of its 65,536 slots are filled, so
 // the cost is the read: the slots are tested in runs, a whole run at a time, with wide ORs over
-// their bits. The lines of a run that holds a filled slot are worked out in four-lane vectors
+// their bits and one vector test of the result. The lines of a run that holds a filled slot are worked out in four-lane vectors
 // (GCC's and Clang's vector types, SSE2 on x86-64), lane by lane the same IEEE operations in the
 // same order as the scalar formula, with the squares, the sum, the reciprocal and the products in
 // float and the root and the 0.8 scale in double. A lane of a zero slot gives no line.
@@ -44,6 +44,25 @@ Words loadWords(const unsigned char* bytes)
     return w;
 }
 
+// True when no lane of w has a bit set but its sign: one test instruction where there is one,
+// since a lane-by-lane OR would cost more than the run's loads.
+bool onlySignBits(Words w)
+{
+#if defined(__AVX2__)
+    return _mm256_testz_si256(__m256i(w), _mm256_set1_epi32(0x7FFFFFFF));
+#elif defined(__SSE4_1__)
+    return _mm_testz_si128(__m128i(w), _mm_set1_epi32(0x7FFFFFFF));
+#elif defined(__SSE2__)
+    const __m128i bits = __m128i(w & 0x7FFFFFFFu);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) == 0xFFFF;
+#else
+    std::uint32_t bits = 0;
+    for (unsigned lane = 0; lane < sizeof w / sizeof w[0]; ++lane)
+        bits |= w[lane] & 0x7FFFFFFFu;
+    return bits == 0;
+#endif
+}
+
 // True when every slot of the run compares equal to zero: a float does exactly when all its
 // bits but the sign are clear. Four accumulators, so that the loads need not wait on each other.
 bool isEmptyRun(const vec3* run)
@@ -56,11 +75,7 @@ bool isEmptyRun(const vec3* run)
         c |= loadWords(bytes + (i + 2) * sizeof(Words));
         d |= loadWords(bytes + (i + 3) * sizeof(Words));
     }
-    const Words any = ((a | b) | (c | d)) & 0x7FFFFFFFu;
-    std::uint32_t bits = 0;
-    for (unsigned lane = 0; lane < sizeof any / sizeof any[0]; ++lane)
-        bits |= any[lane];
-    return bits == 0;
+    return onlySignBits((a | b) | (c | d));
 }
 
 Float4 load4(const float* p)
