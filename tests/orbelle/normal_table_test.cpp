@@ -3,6 +3,7 @@
 #include "float_bits.h"
 #include "memory_write_tracer.h"
 #include "reference_data.h"
+#include "table_bits.h"
 
 #include <algorithm>
 #include <array>
@@ -17,12 +18,9 @@ namespace {
 const std::uint32_t kHalfRoot2 = 0x3F3504F3;  // 0.70710677, 1/sqrt(2) rounded to float
 const std::uint32_t kNegHalfRoot2 = 0xBF3504F3;
 
-using SlotBits = std::array<std::uint32_t, 3>;
-
 SlotBits slotBits(int slot)
 {
-    const vec3& v = normalTable[slot];
-    return {bitsOf(v.x), bitsOf(v.y), bitsOf(v.z)};
+    return slotBitsOf(normalTable[slot]);
 }
 
 bool isEmpty(int slot)
@@ -56,21 +54,6 @@ void fillWith(float value)
 {
     for (vec3& slot : normalTable)
         slot = vec3(value, value, value);
-}
-
-std::string hex(const SlotBits& bits)
-{
-    return hexBits({bits[0], bits[1], bits[2]});
-}
-
-// Counts the slots that differ from expected and names the first five with both sets of bits.
-int differences(const std::vector<SlotBits>& expected)
-{
-    int count = 0;
-    for (int i = 0; i < normalTableSize; ++i)
-        if (slotBits(i) != expected[i] && ++count <= 5)
-            ADD_FAILURE() << "slot " << i << ": expected " << hex(expected[i]) << ", holds " << hex(slotBits(i));
-    return count;
 }
 
 class NormalTableTest : public ::testing::Test
@@ -119,10 +102,7 @@ TEST_F(NormalTableTest, EverySlotMatchesTheIndependentReferenceToTheBit)
 {
     const std::vector<ReferenceRow> reference = readReference("normal_table.txt", 3);
     ASSERT_EQ(reference.size(), 2046u);
-    std::vector<SlotBits> expected(normalTableSize, SlotBits{0, 0, 0});
-    for (const ReferenceRow& row : reference)
-        expected[row.slot] = {row.bits[0], row.bits[1], row.bits[2]};
-    EXPECT_EQ(differences(expected), 0);
+    EXPECT_EQ(tableDifferences(normalTable, expandReference(reference, normalTableSize)), 0);
 }
 
 TEST_F(NormalTableTest, SeedsAreExact)
@@ -279,16 +259,12 @@ TEST(RecursiveBuildNormalTableTest, SplitsExactlyWhileTheShiftIsAtMostEleven)
         SCOPED_TRACE(title);
         const std::vector<ReferenceRow> reference = readReferenceSection("recursive_build.txt", title, 3);
         ASSERT_EQ(reference.size(), c.slotsWritten + 3);
-        std::vector<SlotBits> expected(normalTableSize, SlotBits{0, 0, 0});
-        for (const ReferenceRow& row : reference)
-            expected[row.slot] = {row.bits[0], row.bits[1], row.bits[2]};
-
         initNormalTable();
         normalTable[65533] = vec3(0.6f, 0.8f, 0.0f);
         normalTable[65534] = vec3(0.0f, 0.6f, -0.8f);
         normalTable[65535] = vec3(-0.8f, 0.0f, 0.6f);
         recursiveBuildNormalTable(c.code, 65533, 65534, 65535, c.shift);
-        EXPECT_EQ(differences(expected), 0);
+        EXPECT_EQ(tableDifferences(normalTable, expandReference(reference, normalTableSize)), 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gl_recorder.h"
 #include "heap_usage.h"
 #include "reference_data.h"
+#include "table_bits.h"
 
 #include <GL/gl.h>
 
@@ -221,24 +222,12 @@ TEST(SampleConstructionTest, BuildsTheTableFromClearWhateverItHeld)
 {
     const std::vector<ReferenceRow> reference = readReference("normal_table.txt", 3);
     ASSERT_EQ(reference.size(), 2046u);
-    std::vector<Bits3> expected(normalTableSize, Bits3{0, 0, 0});
-    for (const ReferenceRow& row : reference)
-        expected[row.slot] = {row.bits[0], row.bits[1], row.bits[2]};
 
     for (int i = 0; i < normalTableSize; ++i)
         normalTable[i] = i % 3 == 0 ? vec3(-0.0f, -0.0f, -0.0f) : vec3(std::nanf(""), -2.5f, float(i));
     PaintedSample sample;
 
-    int mismatches = 0;
-    for (int i = 0; i < normalTableSize; ++i) {
-        const vec3& v = normalTable[i];
-        if (bitsOf(v.x) != expected[i].x || bitsOf(v.y) != expected[i].y || bitsOf(v.z) != expected[i].z) {
-            if (++mismatches <= 5)
-                ADD_FAILURE() << "slot " << i << ": expected " << hexBits(expected[i]) << ", holds "
-                              << hexBits(v.x, v.y, v.z);
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(tableDifferences(normalTable, expandReference(reference, normalTableSize)), 0);
 }
 
 // On Qt 5 the paint sets the viewport to the widget's size in device pixels. On Qt 6 QOpenGLWidget
