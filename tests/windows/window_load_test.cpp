@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -143,17 +144,23 @@ TEST(RepaintStormTest, EveryPaintIsWholeAndMemoryStaysFlat)
         };
         ASSERT_TRUE(storm(100)) << "warm-up";
 
+        // Two storms: a leak grows the heap in each, while a one-off allocation (a driver cache,
+        // a buffer for a size a window manager chose) grows it in one only.
         const long warmKiB = run.residentKiB();
         ASSERT_TRUE(storm(300));
+        const long middleKiB = run.residentKiB();
+        ASSERT_TRUE(storm(300));
         const long afterKiB = run.residentKiB();
+        const long leastGrowthKiB = std::min(middleKiB - warmKiB, afterKiB - middleKiB);
         if (kResidentSizeIsMeaningful) {
-            EXPECT_LT(afterKiB - warmKiB, 2048) << "resident KiB after warm-up " << warmKiB << ", after the storm " << afterKiB;
+            EXPECT_LT(leastGrowthKiB, 2048) << "resident KiB after warm-up " << warmKiB << ", after one storm "
+                                             << middleKiB << ", after two " << afterKiB;
         }
 
         EXPECT_EQ(run.close(), 0);
         const std::vector<std::string> paints = run.paints();
-        std::printf("%s: %zu paints, resident size %ld KiB after warm-up, %+ld KiB after the storm\n", program.name,
-                    paints.size(), warmKiB, afterKiB - warmKiB);
+        std::printf("%s: %zu paints, resident size %ld KiB after warm-up, %+ld and %+ld KiB after each storm\n",
+                    program.name, paints.size(), warmKiB, middleKiB - warmKiB, afterKiB - middleKiB);
         EXPECT_GE(paints.size(), size_t(rounds)) << "the resizes must cause repaints";
         expectEveryPaintWhole(paints, program.paint);
     }
