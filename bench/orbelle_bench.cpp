@@ -498,7 +498,7 @@ int main(int argc, char** argv)
     floorLine("2. anchor: the same calls from ready vertices", us["BM_AnchorPaint<false>"], "us");
     floorLine("2. anchor and glFinish", us["BM_AnchorPaint<true>"], "us");
     floorLine("2. anchor after one read of the table", us["BM_AnchorAfterRead"], "us");
-    floorLine("2. lineEnds of the whole table, then the calls", us["BM_PointsFirstPaint"], "us");
+    floorLine("2. points of the whole table, then the calls", us["BM_PointsFirstPaint"], "us");
     floorLine("3. clearing window, llvmpipe", llvmpipe.clearing, "ms");
     floorLine("3. clearing window, softpipe", softpipe.clearing, "ms");
     floorLine("3. window that also draws one line, llvmpipe", llvmpipe.oneLine, "ms");
