@@ -1,23 +1,54 @@
-// The startup benchmark's baseline: an OpenGL widget that only clears.
+// The startup benchmark's baseline: an OpenGL widget that only clears. Given "--one-line", it
+// also sets the viewer's state and draws one line, so that the driver does for its first frame
+// what it does for the viewer's first lines, and the two baselines differ by that alone.
 #include "gl_widget_base.h"
 
+#include <GL/glu.h>
 #include <QApplication>
+
+#include <cstring>
 
 class EmptyGLWindow : public GLWidgetBase
 {
+public:
+    explicit EmptyGLWindow(bool oneLine) : oneLine_(oneLine) {}
+
 protected:
     void paintGL() override
     {
         fitViewportToWidget(*this);
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!oneLine_)
+            return;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glLineWidth(1.0f);
+        glPointSize(1.0f);
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_CULL_FACE);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(90.0, 1.0, static_cast<double>(0.01f), 100000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glColor3f(0.05f, 0.15f, 0.45f);
+        // In front of the eye and across the centre, so that it is rasterised.
+        glBegin(GL_LINES);
+        glVertex3f(-10.0f, 0.0f, -50.0f);
+        glVertex3f(10.0f, 0.0f, -50.0f);
+        glEnd();
     }
+
+private:
+    bool oneLine_;
 };
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    EmptyGLWindow window;
+    EmptyGLWindow window(argc > 1 && std::strcmp(argv[1], "--one-line") == 0);
     window.show();
     return app.exec();
 }

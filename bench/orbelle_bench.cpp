@@ -1,7 +1,9 @@
 // Measures the viewer's paint, start-up and table build against the floors they are held to:
 //   1. the paint's own work without GL (lineEnds over the table) against one read of the table;
-//   2. one paint of Sample against the same GL calls sent from a precomputed vertex array;
-//   3. process start to the first frame on screen, against a GL widget that only clears;
+//   2. one paint of Sample against the same GL calls sent from a precomputed vertex array, and
+//      those calls after one read of the table, which any paint that reads it pays;
+//   3. process start to the first frame on screen, against a GL widget that only clears, and
+//      that widget drawing one line besides, which is what the driver does for the viewer's first lines;
 //   4. buildNormalTable against the same number of Add + Normalize calls on data in cache.
 // Run it on an X display; it prints each figure beside its floor, the ratio and the goal.
 #include "launched_program.h"
@@ -40,8 +42,8 @@ public:
 BenchSample* sample = nullptr;
 std::vector<vec3> anchorVertices;
 
-// The exact GL calls of one paint, with the vertices already worked out.
-void paintAnchor()
+// The paint's GL calls before its lines.
+void setUpPaint()
 {
     fitViewportToWidget(*sample);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -59,12 +61,67 @@ void paintAnchor()
     gluPerspective(90.0, 1.0, static_cast<double>(0.01f), 100000.0);
     glMatrixMode(GL_MODELVIEW);
     glColor3f(0.05f, 0.15f, 0.45f);
-    for (size_t i = 0; i < anchorVertices.size(); i += 2) {
+}
+
+// One line per pair of points, as the paint sends them.
+void sendLines(const vec3* points, size_t count)
+{
+    for (size_t i = 0; i < count; i += 2) {
         glBegin(GL_LINES);
-        glVertex3fv(&anchorVertices[i].x);
-        glVertex3fv(&anchorVertices[i + 1].x);
+        glVertex3fv(&points[i].x);
+        glVertex3fv(&points[i + 1].x);
         glEnd();
     }
+}
+
+// The exact GL calls of one paint, with the vertices already worked out.
+void paintAnchor()
+{
+    setUpPaint();
+    sendLines(anchorVertices.data(), anchorVertices.size());
+}
+
+#if defined(__AVX2__)
+typedef std::uint32_t Words __attribute__((vector_size(32)));
+#else
+typedef std::uint32_t Words __attribute__((vector_size(16)));
+#endif
+
+// Every word of the table ORed into one, in the widest vector words the build has, with four
+// accumulators.
+Words readTableWide()
+{
+    static_assert(sizeof normalTable % (4 * sizeof(Words)) == 0, "the table splits into groups of four words");
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(normalTable);
+    Words a = {}, b = {}, c = {}, d = {};
+    for (size_t i = 0; i < sizeof normalTable; i += 4 * sizeof(Words)) {
+        Words w[4];
+        std::memcpy(w, bytes + i, sizeof w);
+        a |= w[0];
+        b |= w[1];
+        c |= w[2];
+        d |= w[3];
+    }
+    return (a | b) | (c | d);
+}
+
+// Informational: the anchor's calls after one read of the table, timed as one; what any paint
+// that reads the table pays, cache effects included, beside the GL calls.
+void paintAnchorAfterRead()
+{
+    Words any = readTableWide();
+    benchmark::DoNotOptimize(any);
+    paintAnchor();
+}
+
+// Informational: the paint's work in two steps, lineEnds over the whole table into one buffer
+// and then the GL calls from it, so that the scan and the calls do not take turns.
+std::vector<vec3> wholeTablePoints(2 * normalTableSize);
+void paintPointsFirst()
+{
+    const int count = lineEnds(normalTable, normalTableSize, wholeTablePoints.data());
+    setUpPaint();
+    sendLines(wholeTablePoints.data(), size_t(count));
 }
 
 // The vertices one paint sends, in order: outer and inner point of every filled slot.
@@ -158,27 +215,10 @@ void BM_ReadTable(benchmark::State& state)
     }
 }
 
-#if defined(__AVX2__)
-typedef std::uint32_t Words __attribute__((vector_size(32)));
-#else
-typedef std::uint32_t Words __attribute__((vector_size(16)));
-#endif
-
 void BM_ReadTableWide(benchmark::State& state)
 {
-    static_assert(sizeof normalTable % (4 * sizeof(Words)) == 0, "the table splits into groups of four words");
     for (auto _ : state) {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(normalTable);
-        Words a = {}, b = {}, c = {}, d = {};
-        for (size_t i = 0; i < sizeof normalTable; i += 4 * sizeof(Words)) {
-            Words w[4];
-            std::memcpy(w, bytes + i, sizeof w);
-            a |= w[0];
-            b |= w[1];
-            c |= w[2];
-            d |= w[3];
-        }
-        Words any = (a | b) | (c | d);
+        Words any = readTableWide();
         benchmark::DoNotOptimize(any);
     }
 }
@@ -217,6 +257,16 @@ template <bool finish>
 void BM_AnchorPaint(benchmark::State& state)
 {
     paintBenchmark<finish, paintAnchor>(state);
+}
+
+void BM_AnchorAfterRead(benchmark::State& state)
+{
+    paintBenchmark<false, paintAnchorAfterRead>(state);
+}
+
+void BM_PointsFirstPaint(benchmark::State& state)
+{
+    paintBenchmark<false, paintPointsFirst>(state);
 }
 
 void BM_BuildNormalTable(benchmark::State& state)
@@ -270,10 +320,11 @@ public:
 };
 
 // Milliseconds from start to the end of the first frame, or -1 when the program failed.
-double millisecondsToFirstFrame(const std::string& program, const std::string& driver)
+double millisecondsToFirstFrame(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::string& driver)
 {
     const auto start = std::chrono::steady_clock::now();
-    LaunchedProgram run(program, {}, {"LD_PRELOAD=" FIRST_FRAME_EXIT_PATH, "GALLIUM_DRIVER=" + driver});
+    LaunchedProgram run(program, arguments, {"LD_PRELOAD=" FIRST_FRAME_EXIT_PATH, "GALLIUM_DRIVER=" + driver});
     if (run.waitForExit(60000) != 0)
         return -1.0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -289,26 +340,67 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
-// Launches the viewer and the clearing window in turn and keeps the medians; a launch that
-// fails is reported and left out, since it did not reach a first frame.
-std::pair<double, double> startupMedians(const std::string& driver, int launches)
+// Median milliseconds to the first frame of the viewer, of the clearing window, and of the
+// clearing window that also draws one line.
+struct StartUp
 {
-    std::vector<double> viewer;
-    std::vector<double> empty;
+    double viewer = 0.0;
+    double clearing = 0.0;
+    double oneLine = 0.0;
+};
+
+std::map<std::string, StartUp> startUp;
+
+// Launches per program. On a shared machine one launch's time spreads by a fifth either way,
+// and it takes medians of about 150 to keep the ratios of two runs within 3 % of each other.
+const int kLaunches = 151;
+
+// Launches the three programs in rounds, each round in the opposite order to the one before, so
+// that a drift in the machine's speed and any gain from going second fall on all of them alike;
+// one round first warms the file cache and is not counted. A launch that fails did not reach a
+// first frame: it is reported and left out.
+StartUp startUpMedians(const std::string& driver)
+{
+    struct Program
+    {
+        const char* path;
+        std::vector<std::string> arguments;
+        std::vector<double> ms;
+    };
+    Program programs[] = {{ORBELLE_PATH, {}, {}}, {EMPTY_GL_WINDOW_PATH, {}, {}}, {EMPTY_GL_WINDOW_PATH, {"--one-line"}, {}}};
+    const int count = int(sizeof programs / sizeof programs[0]);
     int failures = 0;
-    for (int i = 0; i < launches; ++i) {
-        for (auto [program, times] : {std::pair{ORBELLE_PATH, &viewer}, std::pair{EMPTY_GL_WINDOW_PATH, &empty}}) {
-            const double ms = millisecondsToFirstFrame(program, driver);
+    for (int round = -1; round < kLaunches; ++round) {
+        for (int k = 0; k < count; ++k) {
+            Program& program = programs[round % 2 == 0 ? k : count - 1 - k];
+            const double ms = millisecondsToFirstFrame(program.path, program.arguments, driver);
+            if (round < 0)
+                continue;
             if (ms < 0.0)
                 ++failures;
             else
-                times->push_back(ms);
+                program.ms.push_back(ms);
         }
     }
     if (failures > 0)
         std::fprintf(stderr, "orbelle_bench: %d of %d start-up launches with %s failed; their times are left out\n",
-                     failures, 2 * launches, driver.c_str());
-    return {median(viewer), median(empty)};
+                     failures, count * kLaunches, driver.c_str());
+    StartUp medians;
+    medians.viewer = median(programs[0].ms);
+    medians.clearing = median(programs[1].ms);
+    medians.oneLine = median(programs[2].ms);
+    return medians;
+}
+
+// A benchmark of its own, so that a --benchmark_filter that leaves it out skips the launches.
+void BM_StartUp(benchmark::State& state, const std::string& driver)
+{
+    for (auto _ : state)
+        startUp[driver] = startUpMedians(driver);
+    const StartUp& medians = startUp[driver];
+    state.counters["viewer_ms"] = medians.viewer;
+    state.counters["clearing_ms"] = medians.clearing;
+    state.counters["one_line_ms"] = medians.oneLine;
 }
 
 }  // namespace
@@ -321,6 +413,8 @@ PAINT_BENCHMARK(BM_SamplePaint, false);
 PAINT_BENCHMARK(BM_AnchorPaint, false);
 PAINT_BENCHMARK(BM_SamplePaint, true);
 PAINT_BENCHMARK(BM_AnchorPaint, true);
+BENCHMARK(BM_AnchorAfterRead)->Iterations(300)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointsFirstPaint)->Iterations(300)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineEnds)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadTable)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadTableWide)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -336,6 +430,12 @@ int main(int argc, char** argv)
     arguments.insert(arguments.begin() + 1, interleave);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+    // llvmpipe compiles code for the first lines it draws, which the clearing window never
+    // does; softpipe compiles nothing, so there the difference is the viewer's own start-up.
+    for (const char* driver : {"llvmpipe", "softpipe"})
+        benchmark::RegisterBenchmark((std::string("BM_StartUp/") + driver).c_str(), BM_StartUp, std::string(driver))
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 
     BenchSample widget;
     sample = &widget;
@@ -352,13 +452,6 @@ int main(int argc, char** argv)
     MedianCollector collector(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                     : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&collector);
-
-    // llvmpipe compiles code for the first lines it draws, which the clearing window never
-    // does; softpipe compiles nothing, so there the difference is the viewer's own start-up.
-    const int launches = 31;
-    std::map<std::string, std::pair<double, double>> startup;
-    for (const std::string driver : {"llvmpipe", "softpipe"})
-        startup[driver] = startupMedians(driver, launches);
 
     std::map<std::string, double>& us = collector.medianUs;
     std::map<std::string, double>& perSlot = collector.medianNsPerSlot;
@@ -380,21 +473,36 @@ int main(int argc, char** argv)
     const double wideRead = us["BM_ReadTableWide"];
     const double read = plainRead > 0.0 && wideRead > 0.0 ? std::min(plainRead, wideRead) : 0.0;
 
+    const StartUp& llvmpipe = startUp["llvmpipe"];
+    const StartUp& softpipe = startUp["softpipe"];
+
     std::printf("\n%-46s %12s %12s %8s %6s\n", "figure (medians)", "measured", "floor", "ratio", "goal");
     line("1. paint's own work, no GL (lineEnds)", us["BM_LineEnds"], read, "us", "2x");
     line("2. paint, its GL calls", us["BM_SamplePaint<false>"], us["BM_AnchorPaint<false>"], "us", "1.10x");
     line("2. paint and glFinish, the whole frame", us["BM_SamplePaint<true>"], us["BM_AnchorPaint<true>"], "us", "1.03x");
-    line("3. start to first frame, llvmpipe", startup["llvmpipe"].first, startup["llvmpipe"].second, "ms", "1.05x");
-    line("3. start to first frame, softpipe", startup["softpipe"].first, startup["softpipe"].second, "ms", "1.05x");
+    line("3. start to first frame, llvmpipe", llvmpipe.viewer, llvmpipe.clearing, "ms", "1.05x");
+    line("3. start to first frame, softpipe", softpipe.viewer, softpipe.clearing, "ms", "1.05x");
     line("4. table build, per stored slot", perSlot["BM_BuildNormalTable"], perSlot["BM_AddNormalizeInCache"], "ns", "-");
 
-    std::printf("\nfloors (medians)\n");
+    // What the gaps above are made of: each against a second baseline, with no goal of its own.
+    std::printf("\n%-46s %12s %12s %8s\n", "informational (medians)", "measured", "against", "ratio");
+    line("2. paint's calls / anchor after a table read", us["BM_SamplePaint<false>"], us["BM_AnchorAfterRead"], "us", "");
+    line("2. points of the whole table first / anchor", us["BM_PointsFirstPaint"], us["BM_AnchorPaint<false>"], "us", "");
+    line("3. llvmpipe: viewer / one-line window", llvmpipe.viewer, llvmpipe.oneLine, "ms", "");
+    line("3. llvmpipe: one-line / clearing window", llvmpipe.oneLine, llvmpipe.clearing, "ms", "");
+    line("3. softpipe: viewer / one-line window", softpipe.viewer, softpipe.oneLine, "ms", "");
+
+    std::printf("\nfloors and baselines (medians)\n");
     floorLine("1. one read of the table, a plain loop", plainRead, "us");
     floorLine("1. one read of the table, wide words", wideRead, "us");
     floorLine("2. anchor: the same calls from ready vertices", us["BM_AnchorPaint<false>"], "us");
     floorLine("2. anchor and glFinish", us["BM_AnchorPaint<true>"], "us");
-    floorLine("3. clearing window, llvmpipe", startup["llvmpipe"].second, "ms");
-    floorLine("3. clearing window, softpipe", startup["softpipe"].second, "ms");
+    floorLine("2. anchor after one read of the table", us["BM_AnchorAfterRead"], "us");
+    floorLine("2. points of the whole table, then the calls", us["BM_PointsFirstPaint"], "us");
+    floorLine("3. clearing window, llvmpipe", llvmpipe.clearing, "ms");
+    floorLine("3. clearing window, softpipe", softpipe.clearing, "ms");
+    floorLine("3. window that also draws one line, llvmpipe", llvmpipe.oneLine, "ms");
+    floorLine("3. window that also draws one line, softpipe", softpipe.oneLine, "ms");
     floorLine("4. Add + Normalize in cache, per slot", perSlot["BM_AddNormalizeInCache"], "ns");
     return 0;
 }

@@ -95,7 +95,8 @@ int LaunchedProgram::waitForExit(int timeoutMs)
         }
         if (done < 0 || std::chrono::steady_clock::now() > deadline)
             return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A fine poll, so that the start-up benchmark times an exit to the millisecond.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return -1;
 }
