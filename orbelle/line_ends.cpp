@@ -95,14 +95,16 @@ Floats shuffle(Floats a, Floats b)
     return __builtin_shufflevector(a, b, halfLane(i0, 0), halfLane(i1, 0), halfLane(i2, 0), halfLane(i3, 0),
                                    halfLane(i0, 1), halfLane(i1, 1), halfLane(i2, 1), halfLane(i3, 1));
 #else
-    return __builtin_shufflevector(a, b, i0, i1, i2, i3);
+    return __builtin_shufflevector(a, b, halfLane(i0, 0), halfLane(i1, 0), halfLane(i2, 0), halfLane(i3, 0));
 #endif
 }
 
 // A group's slots are worked out in blocks of four, one block to each 128-bit half of the lanes,
 // so that moving slots into and out of columns takes only shuffles within a half. The vector k
 // holds the floats 4k to 4k + 3 of each block, of its slots (k < 3) or of its points (k < 6).
+#if defined(__AVX__)
 const int kBlockFloats = 4 * 3;
+#endif
 
 Floats loadBlocks(const float* p)
 {
