@@ -11,10 +11,11 @@
 
 // Every paint reads all 786 KB of the table, and only 2,046 of its 65,536 slots are filled, so
 // the cost is the read: the slots are tested in runs, a whole run at a time, with wide ORs over
-// their bits and one vector test of the result. The lines of a run that holds a filled slot are worked out in four-lane vectors
-// (GCC's and Clang's vector types, SSE2 on x86-64), lane by lane the same IEEE operations in the
-// same order as the scalar formula, with the squares, the sum, the reciprocal and the products in
-// float and the root and the 0.8 scale in double. A lane of a zero slot gives no line.
+// their bits and one vector test of the result. The lines of a run that holds a filled slot are
+// worked out in vector lanes (GCC's and Clang's vector types: eight lanes under AVX, four with
+// the SSE2 that every x86-64 has), lane by lane the same IEEE operations in the same order as
+// the scalar formula, with the squares, the sum, the reciprocal and the products in float and
+// the root and the 0.8 scale in double. A lane of a zero slot gives no line.
 
 namespace {
 
@@ -173,21 +174,32 @@ bool allLanes(Ints m)
 #endif
 }
 
-// lineEnds for kLanes slots, written as outer, inner, outer, ... to points, which has room for
-// all of their points; returns how many points it wrote.
-int groupLineEnds(const vec3* group, vec3* points)
+// A group of kLanes slots: its x, y and z as columns, and the length of each slot.
+struct Group
 {
-    // The slots' x, y and z as columns: three loads and five shuffles per block of four.
-    const float* in = &group[0].x;
+    Floats x, y, z, length;
+};
+
+Group loadGroup(const vec3* slots)
+{
+    // Three loads and five shuffles per block of four slots.
+    const float* in = &slots[0].x;
     const Floats m0 = loadBlocks(in), m1 = loadBlocks(in + 4), m2 = loadBlocks(in + 8);  // xyzx yzxy zxyz
     const Floats x2y2x3y3 = shuffle<2, 3, 5, 6>(m1, m2);
     const Floats y0z0y1z1 = shuffle<1, 2, 4, 5>(m0, m1);
     const Floats vx = shuffle<0, 3, 4, 6>(m0, x2y2x3y3);
     const Floats vy = shuffle<0, 2, 5, 7>(y0z0y1z1, x2y2x3y3);
     const Floats vz = shuffle<1, 3, 4, 7>(y0z0y1z1, m2);
-
     // Length, as Normalize takes it: (x*x + y*y) + z*z in float, its root in double.
     const Floats length = throughDouble((vx * vx + vy * vy) + vz * vz, [](auto d) { return sqrtLanes(d); });
+    return Group{vx, vy, vz, length};
+}
+
+// lineEnds for the group's slots, written as outer, inner, outer, ... to points, which has room
+// for all of their points; returns how many points it wrote.
+int groupLineEnds(const Group& g, vec3* points)
+{
+    const Floats vx = g.x, vy = g.y, vz = g.z, length = g.length;
     // Normalize's v * (1 / length), or v itself for length 0; the outer point, 100 times that.
     const Floats r = 1.0f / length;
     const Ints keep = length == 0.0f;
@@ -206,20 +218,22 @@ int groupLineEnds(const vec3* group, vec3* points)
     const Floats oxoy0 = shuffle<0, 4, 1, 5>(ox, oy), oxoy2 = shuffle<2, 6, 3, 7>(ox, oy);
     const Floats ozix0 = shuffle<0, 4, 1, 5>(oz40, ix), ozix2 = shuffle<2, 6, 3, 7>(oz40, ix);
     const Floats iyiz0 = shuffle<0, 4, 1, 5>(iy, iz), iyiz2 = shuffle<2, 6, 3, 7>(iy, iz);
-    const Floats out[6] = {
-        shuffle<0, 1, 4, 5>(oxoy0, ozix0), shuffle<0, 1, 6, 7>(iyiz0, oxoy0), shuffle<2, 3, 6, 7>(ozix0, iyiz0),
-        shuffle<0, 1, 4, 5>(oxoy2, ozix2), shuffle<0, 1, 6, 7>(iyiz2, oxoy2), shuffle<2, 3, 6, 7>(ozix2, iyiz2),
+    const auto storeLines = [&](float* p) {
+        storeBlocks(p + 0, shuffle<0, 1, 4, 5>(oxoy0, ozix0));
+        storeBlocks(p + 4, shuffle<0, 1, 6, 7>(iyiz0, oxoy0));
+        storeBlocks(p + 8, shuffle<2, 3, 6, 7>(ozix0, iyiz0));
+        storeBlocks(p + 12, shuffle<0, 1, 4, 5>(oxoy2, ozix2));
+        storeBlocks(p + 16, shuffle<0, 1, 6, 7>(iyiz2, oxoy2));
+        storeBlocks(p + 20, shuffle<2, 3, 6, 7>(ozix2, iyiz2));
     };
     // Almost every slot of a filled run holds a line, so a group whose slots all do is stored
     // as it is; the others go through a buffer, each slot's points moved on past only if a line.
     if (allLanes(hasLine)) {
-        for (int k = 0; k < 6; ++k)
-            storeBlocks(&points[0].x + 4 * k, out[k]);
+        storeLines(&points[0].x);
         return 2 * kLanes;
     }
     float lines[6 * kLanes];
-    for (int k = 0; k < 6; ++k)
-        storeBlocks(lines + 4 * k, out[k]);
+    storeLines(lines);
     int count = 0;
     for (int i = 0; i < kLanes; ++i) {
         const float* line = lines + 6 * i;
@@ -230,12 +244,18 @@ int groupLineEnds(const vec3* group, vec3* points)
     return count;
 }
 
-// lineEnds for one run.
+// lineEnds for one run, in two passes over its groups, the columns and lengths, then the points:
+// a group's steps wait on one another from the root to the last store, and in one pass the CPU
+// would hardly start the next group's before they are done.
 int runLineEnds(const vec3* run, vec3* points)
 {
+    const int kGroups = kRunLength / kLanes;
+    Group groups[kGroups];
+    for (int i = 0; i < kGroups; ++i)
+        groups[i] = loadGroup(run + i * kLanes);
     int count = 0;
-    for (int i = 0; i < kRunLength; i += kLanes)
-        count += groupLineEnds(run + i, points + count);
+    for (int i = 0; i < kGroups; ++i)
+        count += groupLineEnds(groups[i], points + count);
     return count;
 }
 
