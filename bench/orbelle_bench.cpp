@@ -94,13 +94,17 @@ Words readTableWide()
     static_assert(sizeof normalTable % (4 * sizeof(Words)) == 0, "the table splits into groups of four words");
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(normalTable);
     Words a = {}, b = {}, c = {}, d = {};
+    // One load a word: GCC copies an array of four through the stack first.
+    auto load = [bytes](size_t offset) {
+        Words w;
+        std::memcpy(&w, bytes + offset, sizeof w);
+        return w;
+    };
     for (size_t i = 0; i < sizeof normalTable; i += 4 * sizeof(Words)) {
-        Words w[4];
-        std::memcpy(w, bytes + i, sizeof w);
-        a |= w[0];
-        b |= w[1];
-        c |= w[2];
-        d |= w[3];
+        a |= load(i);
+        b |= load(i + sizeof(Words));
+        c |= load(i + 2 * sizeof(Words));
+        d |= load(i + 3 * sizeof(Words));
     }
     return (a | b) | (c | d);
 }
