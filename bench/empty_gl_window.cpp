@@ -2,8 +2,8 @@
 // also sets the viewer's state and draws one line, so that the driver does for its first frame
 // what it does for the viewer's first lines, and the two baselines differ by that alone.
 #include "gl_widget_base.h"
+#include "viewer_gl_state.h"
 
-#include <GL/glu.h>
 #include <QApplication>
 
 #include <cstring>
@@ -21,19 +21,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (!oneLine_)
             return;
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glLineWidth(1.0f);
-        glPointSize(1.0f);
-        glEnable(GL_POINT_SMOOTH);
-        glEnable(GL_CULL_FACE);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(90.0, 1.0, static_cast<double>(0.01f), 100000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glColor3f(0.05f, 0.15f, 0.45f);
+        setViewerLineState();
         // In front of the eye and across the centre, so that it is rasterised.
         glBegin(GL_LINES);
         glVertex3f(-10.0f, 0.0f, -50.0f);

@@ -10,6 +10,7 @@
 #include "line_ends.h"
 #include "noise.h"
 #include "sample.h"
+#include "viewer_gl_state.h"
 
 #include <GL/glu.h>
 #include <QApplication>
@@ -48,19 +49,7 @@ void setUpPaint()
     fitViewportToWidget(*sample);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glLineWidth(1.0f);
-    glPointSize(1.0f);
-    glEnable(GL_POINT_SMOOTH);
-    glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, static_cast<double>(0.01f), 100000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glColor3f(0.05f, 0.15f, 0.45f);
+    setViewerLineState();
 }
 
 // One line per pair of points, as the paint sends them.
