@@ -50,18 +50,30 @@ if ! xdpyinfo | grep -q "depth of root window: *$depth planes"; then
   exit 1
 fi
 
+# A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root once it runs.
+manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 if [ -n "$window_manager" ]; then
-  # A home of its own keeps the user's settings of the window manager out of the tests.
-  HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache "$window_manager" --sm-disable \
-    >"$work/manager.log" 2>&1 &
-  manager=$!
-  # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root once it runs.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$manager" 2>/dev/null || break
-    sleep 0.1
+  # A busy server's listening socket can refuse a connection for a moment (EAGAIN), and the
+  # window manager then gives up at once; so it gets a few tries.
+  for _ in 1 2 3 4 5; do
+    # A home of its own keeps the user's settings of the window manager out of the tests.
+    HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache "$window_manager" --sm-disable \
+      >"$work/manager.log" 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do
+      manager_runs && break
+      kill -0 "$manager" 2>/dev/null || break
+      sleep 0.1
+    done
+    manager_runs && break
+    wait "$manager" 2>/dev/null
+    manager=""
+    sleep 0.5
   done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  if ! manager_runs; then
     say "$window_manager did not start: $(tail -n 1 "$work/manager.log")"
     exit 1
   fi
