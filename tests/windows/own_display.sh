@@ -45,7 +45,15 @@ if [ ! -s "$work/number" ]; then
 fi
 export DISPLAY=":$(tr -d '\n' <"$work/number")"
 unset XAUTHORITY WAYLAND_DISPLAY
-if ! xdpyinfo | grep -q "depth of root window: *$depth planes"; then
+root_depth_is_right() {
+  xdpyinfo 2>/dev/null | grep -q "depth of root window: *$depth planes"
+}
+# Tried a few times, for the same refused connections as the window manager below.
+for _ in 1 2 3 4 5; do
+  root_depth_is_right && break
+  sleep 0.5
+done
+if ! root_depth_is_right; then
   say "the display on $DISPLAY does not have depth $depth"
   exit 1
 fi
