@@ -211,6 +211,11 @@ def hex3_any_nan(v):
     return ' '.join('7FC00000' if math.isnan(c) else '%08X' % bits(c) for c in v)
 
 
+def write_slots(out, table):
+    for slot in sorted(table):
+        out.write('%d %s\n' % (slot, hex3(table[slot])))
+
+
 def write_vertices(out, table):
     for slot in sorted(table):
         n = normalize(table[slot])
@@ -223,8 +228,7 @@ def main():
     table = build_table()
     with open('normal_table.txt', 'w') as out:
         out.write('# slot x y z, float32 bit patterns, every non-empty slot in ascending order\n')
-        for slot in sorted(table):
-            out.write('%d %s\n' % (slot, hex3(table[slot])))
+        write_slots(out, table)
     with open('paint_vertices.txt', 'w') as out:
         out.write('# slot, outer x y z, inner x y z: float32 bit patterns in the order a paint sends them\n')
         write_vertices(out, table)
@@ -233,14 +237,11 @@ def main():
                   '# table holding only the three corners; per call, every slot left non-zero: slot x y z.\n')
         for shift, code in SPLIT_CASES:
             out.write('[shift %d code %d]\n' % (shift, code))
-            result = split_once(shift, code)
-            for slot in sorted(result):
-                out.write('%d %s\n' % (slot, hex3(result[slot])))
+            write_slots(out, split_once(shift, code))
     mixed = mixed_table()
     with open('mixed_table.txt', 'w') as out:
         out.write('# slot x y z: every slot of a mixed table that is not (+0, +0, +0)\n')
-        for slot in sorted(mixed):
-            out.write('%d %s\n' % (slot, hex3(mixed[slot])))
+        write_slots(out, mixed)
     with open('mixed_paint_vertices.txt', 'w') as out:
         out.write('# slot, outer x y z, inner x y z of every line a paint of mixed_table.txt draws, in order;\n'
                   '# 7FC00000 stands for any NaN\n')
