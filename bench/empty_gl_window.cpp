@@ -16,9 +16,7 @@ public:
 protected:
     void paintGL() override
     {
-        fitViewportToWidget(*this);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearViewerFrame(*this);
         if (!oneLine_)
             return;
         setViewerLineState();

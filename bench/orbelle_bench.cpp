@@ -46,9 +46,7 @@ std::vector<vec3> anchorVertices;
 // The paint's GL calls before its lines.
 void setUpPaint()
 {
-    fitViewportToWidget(*sample);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearViewerFrame(*sample);
     setViewerLineState();
 }
 
