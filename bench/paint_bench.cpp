@@ -15,10 +15,11 @@
 
 namespace {
 
-// From about 0.2 ms a call for the calls alone to about 0.7 ms for a whole frame: many short rounds
-// give the median ratio more rounds to choose from than a few long ones would.
-const int kRounds = 301;
-const int kCallsPerRound = 5;
+// One call a round: the paint and its floors take turns call by call, so that a change in the
+// machine's load between them is as small as it can be. From about 0.15 ms a call for the calls
+// alone to about 0.6 ms for a whole frame.
+const int kRounds = 2001;
+const int kCallsPerRound = 1;
 
 // One line per pair of points, as the paint sends them.
 void sendLines(const std::vector<vec3>& points, size_t count)

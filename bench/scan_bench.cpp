@@ -11,9 +11,9 @@
 
 namespace {
 
-// About 20 us a call: rounds enough for the median ratio of two runs to agree.
-const int kRounds = 301;
-const int kCallsPerRound = 20;
+// Short rounds, so that the rows and their floors take turns often; about 20 us a call.
+const int kRounds = 3001;
+const int kCallsPerRound = 2;
 
 void lineEndsRows(Outcome& outcome)
 {
