@@ -109,8 +109,8 @@ void tableBuildRows(Outcome& outcome)
     const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
     const std::vector<double> build = scaled(rounds.seconds[0], 1e9 / double(stored));
     const std::vector<double> inCache = scaled(rounds.seconds[1], 1e9 / double(to.size()));
-    outcome.figures.push_back(heldFigure("4. table build, per stored slot", "ns", build, inCache, "-"));
-    outcome.floors.push_back({"4. Add + Normalize in cache, per slot", "ns", median(inCache)});
+    outcome.figures.push_back(heldFigure("1. table build, per stored slot", "ns", build, inCache, "-"));
+    outcome.floors.push_back({"1. Add + Normalize in cache, per slot", "ns", median(inCache)});
 }
 
 }  // namespace
