@@ -65,6 +65,7 @@ public:
     bool allMeasured() const;
 
 private:
+    // A deque keeps each outcome where its benchmark writes it as more are added.
     std::deque<Outcome> outcomes_;
 };
 
