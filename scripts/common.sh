@@ -8,7 +8,7 @@ BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 # without recommends, so each one is named here.
 REQUIRED_PACKAGES=(
   cmake ninja-build g++
-  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox
 )
