@@ -150,6 +150,8 @@ WindowProbe::WindowProbe()
         minor = 0;
         XFixesQueryVersion(display_, &major, &minor);
         damage_ = XDamageCreate(display_, DefaultRootWindow(display_), XDamageReportNonEmpty);
+        // A new damage object starts with all of its window damaged.
+        XDamageSubtract(display_, damage_, None, None);
         drawn_ = XFixesCreateRegion(display_, nullptr, 0);
     }
     XSync(display_, False);
