@@ -12,7 +12,7 @@ MapWatch::MapWatch(Display* display)
 {
     if (!display_)
         return;
-    if (pipe2(wake_, O_CLOEXEC) != 0) {
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         XCloseDisplay(display_);
         display_ = nullptr;
         return;
@@ -68,9 +68,9 @@ bool MapWatch::sawWindowOf(pid_t pid)
 void MapWatch::wake()
 {
     const char byte = 0;
-    // A full pipe already wakes the thread; nothing is lost when this write fails.
-    if (write(wake_[1], &byte, 1) < 0) {
-    }
+    // A full pipe wakes the thread already: a write that fails for that loses nothing.
+    if (write(wake_[1], &byte, 1) < 0)
+        return;
 }
 
 void MapWatch::run()
@@ -99,10 +99,8 @@ void MapWatch::run()
         }
         pollfd ready[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         poll(ready, 2, -1);
-        if (ready[1].revents & POLLIN) {
-            char bytes[64];
-            if (read(wake_[0], bytes, sizeof bytes) < 0) {
-            }
+        char bytes[64];
+        while (read(wake_[0], bytes, sizeof bytes) > 0) {
         }
     }
 }
