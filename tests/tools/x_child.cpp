@@ -67,8 +67,10 @@ int paintSlowly(Display* display, unsigned long rgb, int delayMs)
             XNextEvent(display, &event);
             if (event.type == Expose && painting)
                 XFillRectangle(display, window, gc, 0, 0, 64, 48);
-            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow)
+            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
+                XFreeGC(display, gc);
                 return 0;
+            }
         }
         pollfd connection = {ConnectionNumber(display), POLLIN, 0};
         poll(&connection, 1, 10);
@@ -84,8 +86,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage, with an X display: x_child flash | foreign | slow RRGGBB MS\n");
         return 102;
     }
-    if (argc == 4 && std::strcmp(argv[1], "slow") == 0)
-        return paintSlowly(display, std::strtoul(argv[2], nullptr, 16), std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "slow") == 0) {
+        const int status = paintSlowly(display, std::strtoul(argv[2], nullptr, 16), std::atoi(argv[3]));
+        XCloseDisplay(display);
+        return status;
+    }
     if (argc == 2 && std::strcmp(argv[1], "flash") == 0) {
         XGrabServer(display);
         const Window window = makeWindow(display, static_cast<unsigned long>(getpid()));
@@ -101,5 +106,6 @@ int main(int argc, char** argv)
         for (;;)
             pause();
     }
+    XCloseDisplay(display);
     return 102;
 }
