@@ -3,29 +3,46 @@
 # Runs a command on a virtual X display of its own (1280x1024, 24 bits unless told), under a
 # reparenting window manager if asked, and passes its exit status on. The window tests run
 # through it to hold on displays other than the bare 24-bit one that scripts/test makes.
-set -u
+set -euo pipefail
+usage() { echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] COMMAND..." >&2; exit 2; }
 depth=24
 window_manager=""
 while [ $# -gt 0 ]; do
+  case "$1" in
+    --depth | --window-manager) [ $# -ge 2 ] || usage ;;
+  esac
   case "$1" in
     --depth) depth=$2; shift 2 ;;
     --window-manager) window_manager=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || { echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] COMMAND..." >&2; exit 2; }
+[ $# -ge 1 ] || usage
 
 say() { echo "own_display.sh: $*" >&2; }
-for needed in Xvfb xdpyinfo xprop $window_manager; do
-  command -v "$needed" >/dev/null 2>&1 || { say "$needed is not installed"; exit 1; }
+needed=(Xvfb xdpyinfo xprop)
+if [ -n "$window_manager" ]; then
+  needed+=("$window_manager")
+fi
+for command in "${needed[@]}"; do
+  command -v "$command" >/dev/null 2>&1 || { say "$command is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
 server=""
 manager=""
+# stop PID: ends a process of ours that may have ended already.
+stop() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$manager" ]; then
+    stop "$manager"
+  fi
+  if [ -n "$server" ]; then
+    stop "$server"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,10 +60,15 @@ if [ ! -s "$work/number" ]; then
   say "Xvfb did not start: $(tail -n 1 "$work/server.log")"
   exit 1
 fi
-export DISPLAY=":$(tr -d '\n' <"$work/number")"
+DISPLAY=":$(tr -d '\n' <"$work/number")"
+export DISPLAY
 unset XAUTHORITY WAYLAND_DISPLAY
+# Each check reads the whole answer first: grep -q would stop reading early, and the writer's
+# broken pipe would fail the pipeline.
 root_depth_is_right() {
-  xdpyinfo 2>/dev/null | grep -q "depth of root window: *$depth planes"
+  local info
+  info=$(xdpyinfo 2>/dev/null) || return 1
+  grep -q "depth of root window: *$depth planes" <<<"$info"
 }
 # Tried a few times, for the same refused connections as the window manager below.
 for _ in 1 2 3 4 5; do
@@ -60,7 +82,9 @@ fi
 
 # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root once it runs.
 manager_runs() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  grep -q 'window id' <<<"$check"
 }
 
 if [ -n "$window_manager" ]; then
@@ -77,7 +101,7 @@ if [ -n "$window_manager" ]; then
       sleep 0.1
     done
     manager_runs && break
-    wait "$manager" 2>/dev/null
+    stop "$manager"
     manager=""
     sleep 0.5
   done

@@ -8,7 +8,6 @@
 #include <QLine>
 #include <QRect>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -245,22 +244,15 @@ TEST(NoOpenGLTest, OrbelleSaysSoAndFailsWithoutShowingAWindow)
         {"GLX whose renderer cannot start",
          {"QT_XCB_GL_INTEGRATION=xcb_glx", "__GLX_VENDOR_LIBRARY_NAME=mesa", "GALLIUM_DRIVER=nonexistent"}},
     };
-    WindowProbe probe;
-    ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
     const std::string errorPath = std::string(::testing::TempDir()) + "no-gl-" + std::to_string(getpid());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WindowProbe probe;
+        ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
         LaunchedProgram program(ORBELLE_PATH, {}, c.environment, errorPath);
         ASSERT_GT(program.pid(), 0);
-        // Polls for a window until the program ends; a window that stays is found for certain.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-        bool showedWindow = false;
-        int status = -1;
-        while (status < 0 && std::chrono::steady_clock::now() < deadline) {
-            showedWindow = showedWindow || probe.waitForWindowOf(program.pid(), 0) != 0;
-            status = program.waitForExit(20);
-        }
-        EXPECT_FALSE(showedWindow);
+        const int status = program.waitForExit(kTimeoutMs);
+        EXPECT_FALSE(probe.windowWasMapped(program.pid())) << "not even for a moment";
         EXPECT_GT(status, 0) << "a failure, not success";
         EXPECT_LT(status, 128) << "an exit of its own, not a signal";
 
