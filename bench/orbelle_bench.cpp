@@ -190,6 +190,20 @@ void BM_LineEnds(benchmark::State& state)
         state.SkipWithError("lineEnds did not give the paint's 4,092 points");
 }
 
+// The same work through one path of lineEnds, for each path this CPU runs.
+void BM_LineEndsPath(benchmark::State& state, LineEndsFunction function)
+{
+    std::vector<vec3> points(2 * normalTableSize);
+    int count = 0;
+    for (auto _ : state) {
+        count = function(normalTable, normalTableSize, points.data());
+        benchmark::DoNotOptimize(count);
+        benchmark::ClobberMemory();
+    }
+    if (count != 4092)
+        state.SkipWithError("this path did not give the paint's 4,092 points");
+}
+
 // One plain read of the table, every 32-bit word ORed into one: its floor, in the form that
 // each compiler turns into its fastest code. GCC at -O2 does not vectorise it, so
 // BM_ReadTableWide reads it again in the widest vector words the build has, with four
@@ -430,6 +444,13 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
 
+    for (const LineEndsPath& path : lineEndsPaths())
+        if (path.supported)
+            benchmark::RegisterBenchmark((std::string("BM_LineEnds/") + path.name).c_str(), BM_LineEndsPath, path.function)
+                ->Repetitions(15)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMicrosecond);
+
     BenchSample widget;
     sample = &widget;
     widget.show();
@@ -471,6 +492,15 @@ int main(int argc, char** argv)
 
     std::printf("\n%-46s %12s %12s %8s %6s\n", "figure (medians)", "measured", "floor", "ratio", "goal");
     line("1. paint's own work, no GL (lineEnds)", us["BM_LineEnds"], read, "us", "2x");
+    for (const LineEndsPath& path : lineEndsPaths()) {
+        const std::string what = std::string("1. lineEnds, ") + path.name + " path" +
+                                 (&path == &chosenLineEndsPath() ? " (chosen)" : "");
+        // The eight-lane kernel is held to less than the four-lane one, which SSE2 CPUs run.
+        const std::string name = path.name;
+        const char* goal = name == "avx2" ? "1.5x" : name == "sse2" ? "2x" : "-";
+        if (path.supported)
+            line(what.c_str(), us["BM_LineEnds/" + name], read, "us", goal);
+    }
     line("2. paint, its GL calls", us["BM_SamplePaint<false>"], us["BM_AnchorPaint<false>"], "us", "1.10x");
     line("2. paint and glFinish, the whole frame", us["BM_SamplePaint<true>"], us["BM_AnchorPaint<true>"], "us", "1.03x");
     line("3. start to first frame, llvmpipe", llvmpipe.viewer, llvmpipe.clearing, "ms", "1.05x");
@@ -484,6 +514,8 @@ int main(int argc, char** argv)
     line("3. llvmpipe: viewer / one-line window", llvmpipe.viewer, llvmpipe.oneLine, "ms", "");
     line("3. llvmpipe: one-line / clearing window", llvmpipe.oneLine, llvmpipe.clearing, "ms", "");
     line("3. softpipe: viewer / one-line window", softpipe.viewer, softpipe.oneLine, "ms", "");
+
+    std::printf("\nlineEnds runs the %s path on this CPU\n", chosenLineEndsPath().name);
 
     std::printf("\nfloors and baselines (medians)\n");
     floorLine("1. one read of the table, a plain loop", plainRead, "us");
