@@ -12,8 +12,10 @@ object=$2
 shift 2
 expected=$(printf '%s\n' "$@" | sort)
 
-# "address type name" for each symbol with external linkage that the object defines.
-defined=$("$nm" --defined-only --extern-only --demangle "$object")
+# "address type name" for each symbol with external linkage that the object defines, but the
+# two-instruction thunks that 32-bit x86 position-independent code reads its address with: GCC
+# emits them in every such object, and they hold no vector instruction.
+defined=$("$nm" --defined-only --extern-only --demangle "$object" | grep -v ' __x86\.get_pc_thunk\.' || true)
 actual=$(awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' <<<"$defined" | sort)
 weak=$(awk '$2 ~ /^[VvWwu]$/' <<<"$defined")
 
