@@ -9,7 +9,7 @@ BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 # Debian 12 and 13 packages the build, the tests and the virtual display need. They are installed
 # without recommends, so each one is named here.
 REQUIRED_PACKAGES=(
-  cmake ninja-build g++
+  cmake ninja-build g++ binutils
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox
