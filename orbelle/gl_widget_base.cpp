@@ -58,7 +58,8 @@ bool judgeCurrentContext(bool drawsIntoFramebufferObject, FrameLimit& limit)
 // A window larger than the driver can draw crashed it, or showed a black or partial picture.
 void holdToFrameLimit(GLWidgetBase& widget, FrameLimit limit)
 {
-    const qreal ratio = widget.devicePixelRatioF();
+    // The screen's ratio: a widget that has no window yet reports 1 on Qt 6.
+    const qreal ratio = widget.screen()->devicePixelRatio();
     widget.setMaximumSize(std::min(logicalPixelsWithin(limit.width, ratio), QWIDGETSIZE_MAX),
                           std::min(logicalPixelsWithin(limit.height, ratio), QWIDGETSIZE_MAX));
 }
