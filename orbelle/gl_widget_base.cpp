@@ -47,11 +47,9 @@ bool judgeCurrentContext(bool drawsIntoFramebufferObject, FrameLimit& limit)
     GLint renderbuffer = 0;
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-#ifdef GL_MAX_RENDERBUFFER_SIZE
     if (drawsIntoFramebufferObject)
         glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-#endif
-    limit = drawableFrameLimit(viewport[0], viewport[1], texture, drawsIntoFramebufferObject ? renderbuffer : 0);
+    limit = drawableFrameLimit(viewport[0], viewport[1], texture, renderbuffer);
     return true;
 }
 
