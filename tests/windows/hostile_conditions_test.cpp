@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -35,9 +36,12 @@ struct Start
     const char* redirections;
 };
 
-// Starts the program through sh, whose exec keeps the process id that the window is found by.
+// Starts the program, through sh where it has redirections: sh's exec keeps the process id that
+// the window is found by.
 std::unique_ptr<LaunchedProgram> startProgram(const Start& start, const std::string& errorPath = "")
 {
+    if (!*start.redirections)
+        return std::unique_ptr<LaunchedProgram>(new LaunchedProgram(start.path, start.arguments, start.environment, errorPath));
     std::vector<std::string> arguments{"-c", std::string("exec \"$0\" \"$@\" ") + start.redirections, start.path};
     arguments.insert(arguments.end(), start.arguments.begin(), start.arguments.end());
     return std::unique_ptr<LaunchedProgram>(new LaunchedProgram("/bin/sh", arguments, start.environment, errorPath));
@@ -152,20 +156,31 @@ int rootDepth()
     return depth;
 }
 
-const std::string kGlLimits = std::string("LD_PRELOAD=") + GL_LIMITS_PATH;
+// The environment in which orbelle's driver reports no limit above side pixels.
+std::vector<std::string> glLimitsOf(int side)
+{
+    // The preloaded library comes before a sanitizer's runtime, which must not object to that.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return {std::string("LD_PRELOAD=") + GL_LIMITS_PATH, "GL_LIMITS_SIDE=" + std::to_string(side),
+            std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "verify_asan_link_order=0"};
+}
+
+std::vector<std::string> with(std::vector<std::string> environment, const std::string& entry)
+{
+    environment.push_back(entry);
+    return environment;
+}
 
 // A window beyond the driver's limits is held to them, and the picture fills it. The limits are
 // lowered, as an older driver's are, so that the held window fits on the test's display.
 TEST(WindowSizeTest, OrbelleHoldsAWindowBeyondTheDriversLimitsToThemAndFillsIt)
 {
     expectEachShowsThePicture({
-        {{"-geometry 100000x100000", ORBELLE_PATH, {"-geometry", "100000x100000"}, {kGlLimits, "GL_LIMITS_SIDE=900"}, ""},
-         false, 900, 900},
+        {{"-geometry 100000x100000", ORBELLE_PATH, {"-geometry", "100000x100000"}, glLimitsOf(900), ""}, false, 900, 900},
         {{"-geometry 12000x12000 at a scale factor of 2", ORBELLE_PATH, {"-geometry", "12000x12000"},
-          {kGlLimits, "GL_LIMITS_SIDE=1001", "QT_SCALE_FACTOR=2"}, ""},
+          with(glLimitsOf(1001), "QT_SCALE_FACTOR=2"), ""},
          false, 1000, 1000},
-        {{"-geometry 700x12000", ORBELLE_PATH, {"-geometry", "700x12000"}, {kGlLimits, "GL_LIMITS_SIDE=800"}, ""},
-         false, 700, 800},
+        {{"-geometry 700x12000", ORBELLE_PATH, {"-geometry", "700x12000"}, glLimitsOf(800), ""}, false, 700, 800},
     });
 }
 
