@@ -47,19 +47,30 @@ std::unique_ptr<LaunchedProgram> startProgram(const Start& start, const std::str
     return std::unique_ptr<LaunchedProgram>(new LaunchedProgram("/bin/sh", arguments, start.environment, errorPath));
 }
 
-// Waits for the program to end and expects that it showed no window meanwhile: the one place
-// that decides what "no window" means. Returns its exit status, or -1 if it was still running.
+// Polls until the program shows a window or ends: the one place that decides whether a window
+// was shown. Returns the window, or 0 with the exit status in status (-1 if it still ran when
+// the time was up).
+XWindow windowOrExit(WindowProbe& probe, LaunchedProgram& program, int& status)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    status = -1;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const XWindow window = probe.waitForWindowOf(program.pid(), 0))
+            return window;
+        status = program.waitForExit(20);
+        if (status >= 0)
+            return 0;
+    }
+    return 0;
+}
+
+// Expects that the program ends without showing a window; returns its exit status.
 int expectEndsWithoutAWindow(WindowProbe& probe, LaunchedProgram& program)
 {
-    // Polls for a window until the program ends; a window that stays is found for certain.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    bool showedWindow = false;
     int status = -1;
-    while (status < 0 && std::chrono::steady_clock::now() < deadline) {
-        showedWindow = showedWindow || probe.waitForWindowOf(program.pid(), 0) != 0;
-        status = program.waitForExit(20);
-    }
-    EXPECT_FALSE(showedWindow) << "no window is shown";
+    EXPECT_EQ(windowOrExit(probe, program, status), 0u) << "no window is shown";
+    if (status < 0)
+        status = program.waitForExit(kTimeoutMs);
     EXPECT_GE(status, 0) << "the program ends";
     return status;
 }
@@ -81,6 +92,19 @@ struct FailingStart
     const char* line;  // how the program's one line on standard error begins
 };
 
+// A status of its own between 1 and 127, and one line of its own on standard error (written to
+// errorPath) that begins as the case says.
+void expectSaidSoAndFailed(const FailingStart& c, int status, const std::string& errorPath)
+{
+    EXPECT_GT(status, 0) << "a failure, not success";
+    EXPECT_LT(status, 128) << "an exit of its own, not a signal";
+    const std::string path(c.start.path);
+    const std::vector<std::string> ours = linesOfItsOwn(errorPath, path.substr(path.rfind('/') + 1));
+    EXPECT_EQ(ours.size(), 1u) << "one line of its own on standard error";
+    for (const std::string& line : ours)
+        EXPECT_EQ(line.rfind(c.line, 0), 0u) << line;
+}
+
 // Each start ends with one line of the program's own that begins as the case says, a status of
 // its own between 1 and 127, and no window.
 void expectEachSaysSoAndFails(const std::vector<FailingStart>& cases)
@@ -92,15 +116,7 @@ void expectEachSaysSoAndFails(const std::vector<FailingStart>& cases)
         SCOPED_TRACE(c.start.name);
         const std::unique_ptr<LaunchedProgram> program = startProgram(c.start, errorPath);
         ASSERT_GT(program->pid(), 0);
-        const int status = expectEndsWithoutAWindow(probe, *program);
-        EXPECT_GT(status, 0) << "a failure, not success";
-        EXPECT_LT(status, 128) << "an exit of its own, not a signal";
-
-        const std::string path(c.start.path);
-        const std::vector<std::string> ours = linesOfItsOwn(errorPath, path.substr(path.rfind('/') + 1));
-        EXPECT_EQ(ours.size(), 1u) << "one line of its own on standard error";
-        for (const std::string& line : ours)
-            EXPECT_EQ(line.rfind(c.line, 0), 0u) << line;
+        expectSaidSoAndFailed(c, expectEndsWithoutAWindow(probe, *program), errorPath);
     }
     std::remove(errorPath.c_str());
 }
@@ -243,16 +259,32 @@ TEST(At16BitsWithoutComposite, OrbelleShowsThePictureOrSaysSo)
 #endif
 }
 
-// Indirect GLX makes a context and makes it current, but it names no OpenGL version and draws
-// nothing: Qt 5 showed a black window and exited 0, Qt 6 crashed.
-TEST(UnderIndirectGlx, OrbelleSaysSoAndFails)
+// Indirect GLX makes a context and makes it current. Where the server reaches no renderer (Debian
+// 12's Xvfb) the context names no OpenGL version and draws nothing: Qt 5 showed a black window and
+// exited 0, Qt 6 crashed. Where it reaches one, its OpenGL 1.4 is enough for the picture.
+TEST(UnderIndirectGlx, OrbelleShowsThePictureOrSaysSo)
 {
-    expectEachSaysSoAndFails({
-        // Mesa reads past the empty version string as Qt makes the context: no fault of ours.
-        {{"LIBGL_ALWAYS_INDIRECT=1", ORBELLE_PATH, {},
-          {"LIBGL_ALWAYS_INDIRECT=1", sanitizerOptionsWith("suppressions=" INDIRECT_GLX_ASAN_SUPPRESSIONS)}, ""},
-         "orbelle: no usable OpenGL context"},
-    });
+    WindowProbe probe;
+    ASSERT_TRUE(probe.isConnected()) << "this suite runs on a display of its own: own_display.sh --server-option +iglx";
+    const std::string errorPath = std::string(::testing::TempDir()) + "hostile-" + std::to_string(getpid());
+    // Mesa reads past the empty version string as Qt makes the context: no fault of ours.
+    const FailingStart c{{"LIBGL_ALWAYS_INDIRECT=1", ORBELLE_PATH, {},
+                          {"LIBGL_ALWAYS_INDIRECT=1", sanitizerOptionsWith("suppressions=" INDIRECT_GLX_ASAN_SUPPRESSIONS)}, ""},
+                         "orbelle: no usable OpenGL context"};
+    const std::unique_ptr<LaunchedProgram> program = startProgram(c.start, errorPath);
+    ASSERT_GT(program->pid(), 0);
+    int status = -1;
+    if (const XWindow window = windowOrExit(probe, *program, status)) {
+        const QImage frame = probe.waitForSteadyFrame(window, kTimeoutMs);
+        EXPECT_FALSE(frame.isNull()) << "a steady frame, not a black window";
+        if (!frame.isNull())
+            expectStrokesFillTheWindow(frame);
+        probe.requestClose(window);
+        EXPECT_EQ(program->waitForExit(kTimeoutMs), 0);
+    } else {
+        expectSaidSoAndFailed(c, status, errorPath);
+    }
+    std::remove(errorPath.c_str());
 }
 
 }  // namespace
