@@ -1,55 +1,54 @@
 #!/usr/bin/env bash
-# own_display.sh [--depth BITS] [--window-manager openbox] COMMAND [ARGUMENT...]
+# own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND [ARGUMENT...]
 # Runs a command on a virtual X display of its own (1280x1024, 24 bits unless told), under a
-# reparenting window manager if asked, and passes its exit status on. The window tests run
-# through it to hold on displays other than the bare 24-bit one that scripts/test makes.
+# reparenting window manager if asked, and passes its exit status on. Each --server-option is
+# one more word for Xvfb's command line (+iglx, or -extension and then Composite). The window
+# tests run through it to hold on displays other than the bare 24-bit one that scripts/test makes.
 set -euo pipefail
-usage() { echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] COMMAND..." >&2; exit 2; }
+usage="usage: own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND..."
 depth=24
 window_manager=""
+server_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --depth | --window-manager) [ $# -ge 2 ] || usage ;;
-  esac
-  case "$1" in
-    --depth) depth=$2; shift 2 ;;
-    --window-manager) window_manager=$2; shift 2 ;;
+    --depth) [ $# -ge 2 ] || break; depth=$2; shift 2 ;;
+    --window-manager) [ $# -ge 2 ] || break; window_manager=$2; shift 2 ;;
+    --server-option) [ $# -ge 2 ] || break; server_options+=("$2"); shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || usage
+case "${1:-}" in
+  ""|--depth|--window-manager|--server-option) echo "$usage" >&2; exit 2 ;;
+esac
 
 say() { echo "own_display.sh: $*" >&2; }
 needed=(Xvfb xdpyinfo xprop)
 if [ -n "$window_manager" ]; then
   needed+=("$window_manager")
 fi
-for command in "${needed[@]}"; do
-  command -v "$command" >/dev/null 2>&1 || { say "$command is not installed"; exit 1; }
+for tool in "${needed[@]}"; do
+  command -v "$tool" >/dev/null 2>&1 || { say "$tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
 server=""
 manager=""
-# stop PID: ends a process of ours that may have ended already.
+# Stops a child started here, if it still runs.
 stop() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
+  if [ -n "$1" ] && kill "$1" 2>/dev/null; then
+    wait "$1" 2>/dev/null || true
+  fi
 }
 cleanup() {
-  if [ -n "$manager" ]; then
-    stop "$manager"
-  fi
-  if [ -n "$server" ]; then
-    stop "$server"
-  fi
+  stop "$manager"
+  stop "$server"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # The server picks a free display number itself and writes it once it is ready: no race with
 # other servers starting at the same time.
-Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/number" 2>"$work/server.log" &
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp "${server_options[@]}" 3>"$work/number" 2>"$work/server.log" &
 server=$!
 for _ in $(seq 100); do
   [ -s "$work/number" ] && break
@@ -63,8 +62,8 @@ fi
 DISPLAY=":$(tr -d '\n' <"$work/number")"
 export DISPLAY
 unset XAUTHORITY WAYLAND_DISPLAY
-# Each check reads the whole answer first: grep -q would stop reading early, and the writer's
-# broken pipe would fail the pipeline.
+# Each check reads the tool's whole output first: grep -q would stop reading early, and the
+# tool's broken pipe would fail the pipeline.
 root_depth_is_right() {
   local info
   info=$(xdpyinfo 2>/dev/null) || return 1
@@ -82,9 +81,9 @@ fi
 
 # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root once it runs.
 manager_runs() {
-  local check
-  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
-  grep -q 'window id' <<<"$check"
+  local property
+  property=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  grep -q 'window id' <<<"$property"
 }
 
 if [ -n "$window_manager" ]; then
