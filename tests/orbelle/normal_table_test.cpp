@@ -217,7 +217,7 @@ TEST_F(NormalTableTest, RebuildingGivesTheSameValuesWhateverTheTableHeld)
 TEST(NormalTableBuildOrderTest, StoresMidpointsDepthFirstAndNoneTwice)
 {
     if (!MemoryWriteTracer::isSupported())
-        GTEST_SKIP() << "store tracing needs x86-64 Linux";
+        GTEST_SKIP() << "store tracing needs x86 Linux, whose trap flag single-steps the stores";
     initNormalTable();
     const std::vector<std::size_t> offsets =
         MemoryWriteTracer::run(normalTable, sizeof normalTable, [] { buildNormalTable(); });

@@ -1,6 +1,6 @@
 #include "memory_write_tracer.h"
 
-#if defined(__x86_64__) && defined(__linux__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__linux__)
 
 #include <csignal>
 #include <cstdint>
@@ -12,7 +12,8 @@
 namespace {
 
 const std::size_t kMaxStores = 1 << 16;
-const long long kTrapFlag = 0x100;
+// EFLAGS.TF: the CPU traps after the next instruction, the faulting store, once it has run.
+const greg_t kTrapFlag = 0x100;
 
 // The handlers' state lives in its own mapping, never on a page that the tracer protects.
 struct TraceState

@@ -7,7 +7,8 @@
 
 // Runs a function with a block of memory read-only and logs, in order, the offset of every
 // store into it: each store faults, is let through once by single-stepping, and is logged.
-// Works on x86-64 Linux only; isSupported() tells.
+// Works on x86 Linux only (32 and 64 bits), whose trap flag single-steps from a signal handler;
+// isSupported() tells.
 class MemoryWriteTracer
 {
 public:
