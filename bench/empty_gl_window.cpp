@@ -1,6 +1,6 @@
-// The startup benchmark's baseline: an OpenGL widget that only clears. Given "--one-line", it
+// The floor of the start-up benchmark: an OpenGL widget that only clears. Given "--one-line", it
 // also sets the viewer's state and draws one line, so that the driver does for its first frame
-// what it does for the viewer's first lines, and the two baselines differ by that alone.
+// what it does for the viewer's first lines, and the two floors differ by that alone.
 #include "gl_widget_base.h"
 #include "viewer_gl_state.h"
 
@@ -16,9 +16,7 @@ public:
 protected:
     void paintGL() override
     {
-        fitViewportToWidget(*this);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearViewerFrame(*this);
         if (!oneLine_)
             return;
         setViewerLineState();

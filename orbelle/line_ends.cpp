@@ -259,9 +259,8 @@ int runLineEnds(const vec3* run, vec3* points)
     return count;
 }
 
-}  // namespace
-
-int lineEnds(const vec3* slots, int count, vec3* points)
+// lineEnds in vector lanes, a run at a time.
+int lineEndsLanes(const vec3* slots, int count, vec3* points)
 {
     int written = 0;
     int first = 0;
@@ -281,4 +280,50 @@ int lineEnds(const vec3* slots, int count, vec3* points)
         written += n;
     }
     return written;
+}
+
+// The formula one slot at a time: the reference that every other path must match bit for bit.
+// A slot that compares equal to zero has length 0, so Normalize returns it as it is: no line.
+int lineEndsOneSlot(const vec3* slots, int count, vec3* points)
+{
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        const vec3 slot = slots[i];
+        if (slot.x == 0.0f && slot.y == 0.0f && slot.z == 0.0f)
+            continue;
+        const vec3 n = Normalize(slot);
+        if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
+            continue;
+        vec3 outer(n.x * lineOuterScale, n.y * lineOuterScale, n.z * lineOuterScale);
+        vec3 inner(static_cast<float>(static_cast<double>(outer.x) * lineInnerScale),
+                   static_cast<float>(static_cast<double>(outer.y) * lineInnerScale),
+                   static_cast<float>(static_cast<double>(outer.z) * lineInnerScale));
+        outer.z += lineOffsetZ;
+        inner.z += lineOffsetZ;
+        points[written++] = outer;
+        points[written++] = inner;
+    }
+    return written;
+}
+
+}  // namespace
+
+const std::vector<LineEndsPath>& lineEndsPaths()
+{
+    static const std::vector<LineEndsPath> paths = {
+        {"one_slot", lineEndsOneSlot, true},
+        {"lanes", lineEndsLanes, true},
+    };
+    return paths;
+}
+
+const LineEndsPath& chosenLineEndsPath()
+{
+    static const LineEndsPath& chosen = lineEndsPaths().back();
+    return chosen;
+}
+
+int lineEnds(const vec3* slots, int count, vec3* points)
+{
+    return chosenLineEndsPath().function(slots, count, points);
 }

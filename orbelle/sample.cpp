@@ -2,8 +2,7 @@
 
 #include "line_ends.h"
 #include "noise.h"
-
-#include <GL/glu.h>
+#include "viewer_gl_state.h"
 
 namespace {
 
@@ -26,25 +25,8 @@ Sample::~Sample()
 
 void Sample::paintGL()
 {
-    fitViewportToWidget(*this);
-
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glLineWidth(1.0f);
-    glPointSize(1.0f);
-    glEnable(GL_POINT_SMOOTH);
-    glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, static_cast<double>(0.01f), 100000.0);
-    glMatrixMode(GL_MODELVIEW);
-
-    // A fresh context draws in white, which would vanish on the white background.
-    glColor3f(0.05f, 0.15f, 0.45f);
+    clearViewerFrame(*this);
+    setViewerLineState();
 
     static_assert(normalTableSize % kSlotsPerBatch == 0, "the table splits into whole batches");
     vec3 points[2 * kSlotsPerBatch];

@@ -11,6 +11,7 @@ REQUIRED_PACKAGES=(
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox
+  python3 shellcheck
 )
 
 # How scripts/run and scripts/test configure build/: the same in both, so that the order they run

@@ -1,13 +1,15 @@
-#ifndef BENCH_VIEWER_GL_STATE_H
-#define BENCH_VIEWER_GL_STATE_H
+#include "viewer_gl_state.h"
 
-#include <GL/gl.h>
 #include <GL/glu.h>
 
-// The state the viewer's paint sets between its clear and its first line, call for call: the
-// benchmark's anchor sends it, and so does the start-up baseline that draws one line. It repeats
-// the paint's own calls on purpose, so that the baselines stay what the paint sends.
-inline void setViewerLineState()
+void clearViewerFrame(GLWidgetBase& widget)
+{
+    fitViewportToWidget(widget);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void setViewerLineState()
 {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -21,7 +23,7 @@ inline void setViewerLineState()
     glLoadIdentity();
     gluPerspective(90.0, 1.0, static_cast<double>(0.01f), 100000.0);
     glMatrixMode(GL_MODELVIEW);
+
+    // A fresh context draws in white, which would vanish on the white background.
     glColor3f(0.05f, 0.15f, 0.45f);
 }
-
-#endif

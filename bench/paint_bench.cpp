@@ -1,0 +1,149 @@
+// The rows that paint in a real GL context: the viewer's paint against the floor paint, which
+// makes the same GL calls from the reference's ready vertices, in the same context and process.
+#include "benchmarks.h"
+#include "line_ends.h"
+#include "noise.h"
+#include "reference_points.h"
+#include "rounds.h"
+#include "sample.h"
+#include "table_read.h"
+#include "viewer_gl_state.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One call a round: the paint and its floors take turns call by call, so that a change in the
+// machine's load between them is as small as it can be. From about 0.15 ms a call for the calls
+// alone to about 0.6 ms for a whole frame.
+const int kRounds = 2001;
+const int kCallsPerRound = 1;
+
+// One line per pair of points, as the paint sends them.
+void sendLines(const std::vector<vec3>& points, size_t count)
+{
+    for (size_t i = 0; i < count; i += 2) {
+        glBegin(GL_LINES);
+        glVertex3fv(&points[i].x);
+        glVertex3fv(&points[i + 1].x);
+        glEnd();
+    }
+}
+
+// The four paints the rows compare, each a whole paint's GL calls.
+struct Paints
+{
+    std::function<void()> sample;
+    std::function<void()> floor;
+    std::function<void()> floorAfterRead;
+    std::function<void()> pointsFirst;
+};
+
+// The floor paint sends what the paint sends, with the points already worked out; after one read
+// of the table, it pays what any paint that reads the table pays, cache effects included.
+// pointsFirst works out the points of the whole table before its first glBegin, so that the scan
+// and the calls do not take turns.
+Paints paintsOf(PaintScene& scene, const std::vector<vec3>& reference, std::vector<vec3>& wholeTable)
+{
+    Paints paints;
+    paints.sample = [&scene] { scene.paintSample(); };
+    paints.floor = [&scene, &reference] {
+        clearViewerFrame(scene.sample());
+        setViewerLineState();
+        sendLines(reference, reference.size());
+    };
+    paints.floorAfterRead = [floor = paints.floor] {
+        const TableWords any = readTableWide();
+        benchmark::DoNotOptimize(any);
+        floor();
+    };
+    paints.pointsFirst = [&scene, &wholeTable] {
+        const int count = lineEnds(normalTable, normalTableSize, wholeTable.data());
+        clearViewerFrame(scene.sample());
+        setViewerLineState();
+        sendLines(wholeTable, size_t(count));
+    };
+    return paints;
+}
+
+// The paint's calls alone: the driver's queue is drained before each, untimed, so that no earlier
+// frame is still being rasterised.
+TimedJob callsOf(const std::function<void()>& paint)
+{
+    return {[paint] {
+                paint();
+                return true;
+            },
+            [] { glFinish(); }};
+}
+
+// The whole frame: the calls and glFinish.
+TimedJob frameOf(const std::function<void()>& paint)
+{
+    return {[paint] {
+                paint();
+                glFinish();
+                return true;
+            },
+            {}};
+}
+
+// The scene made current and the reference points read, or the outcome's error set.
+bool prepare(PaintScene& scene, std::vector<vec3>& reference, Outcome& outcome)
+{
+    outcome.error = scene.makeCurrent();
+    if (!outcome.error.empty())
+        return false;
+    reference = referencePaintPoints();
+    if (reference.empty())
+        outcome.error = "cannot read the reference points of a paint";
+    return outcome.error.empty();
+}
+
+void callsRows(PaintScene& scene, Outcome& outcome)
+{
+    std::vector<vec3> reference, wholeTable(2 * normalTableSize);
+    if (!prepare(scene, reference, outcome))
+        return;
+    const Paints paints = paintsOf(scene, reference, wholeTable);
+    const Rounds rounds = timeInRounds(
+        {callsOf(paints.sample), callsOf(paints.floor), callsOf(paints.floorAfterRead), callsOf(paints.pointsFirst)},
+        kRounds, kCallsPerRound);
+    const std::vector<double> sample = scaled(rounds.seconds[0], 1e6);
+    const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
+    const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
+    const std::vector<double> pointsFirst = scaled(rounds.seconds[3], 1e6);
+    outcome.figures.push_back(heldFigure("2. paint, its GL calls", "us", sample, floor, "1.10x"));
+    outcome.figures.push_back(gapFigure("2. paint's calls / floor paint after one read", "us", sample, floorAfterRead));
+    outcome.figures.push_back(gapFigure("2. points of the whole table first / floor paint", "us", pointsFirst, floor));
+    outcome.floors.push_back({"2. floor paint: the same calls from ready vertices", "us", median(floor)});
+    outcome.floors.push_back({"2. floor paint after one read of the table", "us", median(floorAfterRead)});
+}
+
+void frameRows(PaintScene& scene, Outcome& outcome)
+{
+    std::vector<vec3> reference, wholeTable(2 * normalTableSize);
+    if (!prepare(scene, reference, outcome))
+        return;
+    const Paints paints = paintsOf(scene, reference, wholeTable);
+    glFinish();
+    const Rounds rounds =
+        timeInRounds({frameOf(paints.sample), frameOf(paints.floor), frameOf(paints.floorAfterRead)}, kRounds, kCallsPerRound);
+    const std::vector<double> sample = scaled(rounds.seconds[0], 1e6);
+    const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
+    const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
+    outcome.figures.push_back(heldFigure("2. paint and glFinish, the whole frame", "us", sample, floor, "1.03x"));
+    outcome.figures.push_back(gapFigure("2. whole frame / floor paint after one read", "us", sample, floorAfterRead));
+    outcome.floors.push_back({"2. floor paint and glFinish", "us", median(floor)});
+    outcome.floors.push_back({"2. floor paint after one read, and glFinish", "us", median(floorAfterRead)});
+}
+
+}  // namespace
+
+void addPaintRows(Report& report, PaintScene& scene)
+{
+    report.add("BM_PaintCalls", [&scene](Outcome& outcome) { callsRows(scene, outcome); });
+    report.add("BM_WholeFrame", [&scene](Outcome& outcome) { frameRows(scene, outcome); });
+}

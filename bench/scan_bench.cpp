@@ -1,0 +1,122 @@
+// The rows that need no GL and no display.
+#include "benchmarks.h"
+#include "line_ends.h"
+#include "noise.h"
+#include "reference_points.h"
+#include "rounds.h"
+#include "table_read.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Short rounds, so that the rows and their floors take turns often; about 20 us a call.
+const int kRounds = 3001;
+const int kCallsPerRound = 2;
+
+void lineEndsRows(Outcome& outcome)
+{
+    initNormalTable();
+    buildNormalTable();
+    const std::vector<vec3> reference = referencePaintPoints();
+    if (reference.empty()) {
+        outcome.error = "cannot read the reference points of a paint";
+        return;
+    }
+
+    // A path that gives other points than the paint must is not worth timing.
+    std::vector<vec3> points(2 * normalTableSize);
+    std::vector<const LineEndsPath*> paths;
+    for (const LineEndsPath& path : lineEndsPaths()) {
+        if (!path.supported) {
+            outcome.notes.push_back(std::string("path ") + path.name + ": this CPU cannot run it");
+            continue;
+        }
+        const int count = path.function(normalTable, normalTableSize, points.data());
+        const std::string mismatch = pointsMismatch(points.data(), count, reference);
+        if (!mismatch.empty()) {
+            outcome.error = std::string("path ") + path.name + " gives other points than the reference: " + mismatch;
+            return;
+        }
+        paths.push_back(&path);
+    }
+
+    std::vector<TimedJob> jobs;
+    for (const LineEndsPath* path : paths)
+        jobs.push_back({[path, &points] {
+                            const int count = path->function(normalTable, normalTableSize, points.data());
+                            benchmark::DoNotOptimize(count);
+                            benchmark::ClobberMemory();
+                            return true;
+                        },
+                        {}});
+    jobs.push_back({[] {
+                        const std::uint32_t any = readTablePlain();
+                        benchmark::DoNotOptimize(any);
+                        return true;
+                    },
+                    {}});
+    jobs.push_back({[] {
+                        const TableWords any = readTableWide();
+                        benchmark::DoNotOptimize(any);
+                        return true;
+                    },
+                    {}});
+    const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
+
+    const std::vector<double> plainRead = scaled(rounds.seconds[paths.size()], 1e6);
+    const std::vector<double> wideRead = scaled(rounds.seconds[paths.size() + 1], 1e6);
+    const std::vector<double> read = fasterByRound(plainRead, wideRead);
+    const LineEndsPath* chosen = &chosenLineEndsPath();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const bool isChosen = paths[i] == chosen;
+        outcome.figures.push_back(heldFigure(std::string("1. paint's own work, no GL: lineEnds, ") + paths[i]->name +
+                                                 (isChosen ? " (chosen)" : ""),
+                                             "us", scaled(rounds.seconds[i], 1e6), read, isChosen ? "2x" : "-"));
+    }
+    outcome.floors.push_back({"1. one read of the table, a plain loop", "us", median(plainRead)});
+    outcome.floors.push_back({"1. one read of the table, wide words", "us", median(wideRead)});
+    outcome.notes.push_back(std::string("lineEnds runs the path ") + chosen->name + " on this CPU");
+}
+
+void tableBuildRows(Outcome& outcome)
+{
+    initNormalTable();
+    buildNormalTable();
+    std::vector<vec3> from;
+    for (const vec3& slot : normalTable)
+        if (slot.x != 0.0f || slot.y != 0.0f || slot.z != 0.0f)
+            from.push_back(slot);
+    const size_t stored = from.size();
+    std::vector<vec3> to(stored - 1);
+    const std::vector<TimedJob> jobs = {
+        {[] {
+             buildNormalTable();
+             benchmark::ClobberMemory();
+             return true;
+         },
+         {}},
+        {[&from, &to] {
+             for (size_t i = 0; i < to.size(); ++i)
+                 to[i] = Normalize(Add(from[i], from[i + 1]));
+             benchmark::DoNotOptimize(to.data());
+             benchmark::ClobberMemory();
+             return true;
+         },
+         {}},
+    };
+    const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
+    const std::vector<double> build = scaled(rounds.seconds[0], 1e9 / double(stored));
+    const std::vector<double> inCache = scaled(rounds.seconds[1], 1e9 / double(to.size()));
+    outcome.figures.push_back(heldFigure("1. table build, per stored slot", "ns", build, inCache, "-"));
+    outcome.floors.push_back({"1. Add + Normalize in cache, per slot", "ns", median(inCache)});
+}
+
+}  // namespace
+
+void addScanRows(Report& report)
+{
+    report.add("BM_LineEnds", lineEndsRows);
+    report.add("BM_TableBuild", tableBuildRows);
+}

@@ -1,0 +1,16 @@
+#ifndef ORBELLE_VIEWER_GL_STATE_H
+#define ORBELLE_VIEWER_GL_STATE_H
+
+#include "gl_widget_base.h"
+
+// The GL calls of the viewer's paint before its first line, in two steps, so that the
+// benchmark's floors and its start-up windows send exactly what Sample::paintGL sends.
+
+// Fits the viewport to the widget where the toolkit does not, and clears colour and depth to white.
+void clearViewerFrame(GLWidgetBase& widget);
+
+// The state the lines are drawn in: depth test with GL_LEQUAL, one-pixel lines and points, back
+// faces culled, an identity model view, gluPerspective(90, 1, 0.01f, 100000), a dark blue colour.
+void setViewerLineState();
+
+#endif
