@@ -15,6 +15,18 @@ namespace {
 const int kRounds = 3001;
 const int kCallsPerRound = 2;
 
+// The ratio to the fastest read that each kernel should stay within: the wider kernel does the same
+// arithmetic in half the instructions, so it is held closer.
+std::string goalOf(const LineEndsPath& path)
+{
+    const std::string name = path.name;
+    if (name == "avx2")
+        return "1.5x";
+    if (name == "sse2")
+        return "2x";
+    return "-";
+}
+
 void lineEndsRows(Outcome& outcome)
 {
     initNormalTable();
@@ -51,32 +63,34 @@ void lineEndsRows(Outcome& outcome)
                             return true;
                         },
                         {}});
-    jobs.push_back({[] {
-                        const std::uint32_t any = readTablePlain();
-                        benchmark::DoNotOptimize(any);
-                        return true;
-                    },
-                    {}});
-    jobs.push_back({[] {
-                        const TableWords any = readTableWide();
-                        benchmark::DoNotOptimize(any);
-                        return true;
-                    },
-                    {}});
+    for (const TableRead& read : tableReads())
+        jobs.push_back({[&read] {
+                            const std::uint32_t any = read.read();
+                            benchmark::DoNotOptimize(any);
+                            return true;
+                        },
+                        {}});
     const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
 
-    const std::vector<double> plainRead = scaled(rounds.seconds[paths.size()], 1e6);
-    const std::vector<double> wideRead = scaled(rounds.seconds[paths.size() + 1], 1e6);
-    const std::vector<double> read = fasterByRound(plainRead, wideRead);
+    // Each kernel against the fastest read that uses no wider instructions than it may itself.
+    std::vector<double> fastestBaselineRead, fastestRead;
+    for (size_t r = 0; r < tableReads().size(); ++r) {
+        const TableRead& read = tableReads()[r];
+        const std::vector<double> seconds = scaled(rounds.seconds[paths.size() + r], 1e6);
+        fastestRead = fastestRead.empty() ? seconds : fasterByRound(fastestRead, seconds);
+        if (!read.avx2)
+            fastestBaselineRead = fastestBaselineRead.empty() ? seconds : fasterByRound(fastestBaselineRead, seconds);
+        outcome.floors.push_back({std::string("1. one read of the table, ") + read.name, "us", median(seconds)});
+    }
     const LineEndsPath* chosen = &chosenLineEndsPath();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const bool isChosen = paths[i] == chosen;
-        outcome.figures.push_back(heldFigure(std::string("1. paint's own work, no GL: lineEnds, ") + paths[i]->name +
-                                                 (isChosen ? " (chosen)" : ""),
-                                             "us", scaled(rounds.seconds[i], 1e6), read, isChosen ? "2x" : "-"));
+        const bool isAvx2 = std::string(paths[i]->name) == "avx2";
+        outcome.figures.push_back(heldFigure(std::string("1. lineEnds ") + paths[i]->name +
+                                                 (paths[i] == chosen ? " (chosen)" : "") +
+                                                 (isAvx2 ? " / any read" : " / read without AVX2"),
+                                             "us", scaled(rounds.seconds[i], 1e6),
+                                             isAvx2 ? fastestRead : fastestBaselineRead, goalOf(*paths[i])));
     }
-    outcome.floors.push_back({"1. one read of the table, a plain loop", "us", median(plainRead)});
-    outcome.floors.push_back({"1. one read of the table, wide words", "us", median(wideRead)});
     outcome.notes.push_back(std::string("lineEnds runs the path ") + chosen->name + " on this CPU");
 }
 

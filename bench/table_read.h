@@ -2,22 +2,24 @@
 #define BENCH_TABLE_READ_H
 
 #include <cstdint>
+#include <vector>
 
 // The floor of the paint's own work: one read of normalTable, which every paint must do, with every
-// word ORed into one so that no word can be skipped. Two forms, since neither is the fastest with
-// every compiler; the floor is the faster of the two in each round.
+// word ORed into one so that no word can be skipped. Several forms, since none is the fastest with
+// every compiler and CPU; the floor is the fastest of them in each round.
+struct TableRead
+{
+    const char* name;
+    std::uint32_t (*read)();
+    // Whether it needs AVX2, which only the AVX2 kernel may be held to.
+    bool avx2;
+};
 
-#if defined(__AVX2__)
-typedef std::uint32_t TableWords __attribute__((vector_size(32)));
-#else
-typedef std::uint32_t TableWords __attribute__((vector_size(16)));
-#endif
+// Every form this CPU runs: a plain loop, the build's widest vector words, and AVX2 words where the
+// CPU has them, so that an AVX2 kernel is never held to a narrower read than it could do itself.
+const std::vector<TableRead>& tableReads();
 
-// A plain loop over the 32-bit words, in the form each compiler turns into its fastest code.
-std::uint32_t readTablePlain();
-
-// The widest vector words the build has, with four accumulators: GCC at -O2 does not vectorise
-// the plain loop.
-TableWords readTableWide();
+// The build's widest vector words, with four accumulators: GCC at -O2 does not vectorise a plain loop.
+std::uint32_t readTableWide();
 
 #endif

@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Shared by scripts/run, scripts/test and scripts/bench: install what is missing, build, and find a
-# display. Sourced, not run.
+# display. Sourced, not run: it sets no shell option of its own, and its functions report failure by
+# their status, so they behave the same under the scripts' set -euo pipefail and in a caller's if.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
@@ -7,8 +9,8 @@ BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 # Debian 12 and 13 packages the build, the tests and the virtual display need. They are installed
 # without recommends, so each one is named here.
 REQUIRED_PACKAGES=(
-  cmake ninja-build g++
-  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  cmake ninja-build g++ binutils
+  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox
   python3 shellcheck
@@ -24,8 +26,10 @@ say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 # qt6-base-dev provides libqt6opengl6-dev, which Debian 12 ships on its own).
 missing_packages() {
   local installed package
+  # Without a working dpkg-query nothing counts as installed.
   installed=$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
-    awk -F'|' '$1 ~ /^ii/ { print $2; n = split($3, p, ", "); for (i = 1; i <= n; i++) { sub(/ .*/, "", p[i]); print p[i] } }')
+    awk -F'|' '$1 ~ /^ii/ { print $2; n = split($3, p, ", "); for (i = 1; i <= n; i++) { sub(/ .*/, "", p[i]); print p[i] } }') ||
+    installed=""
   for package in "$@"; do
     grep -qxF -- "$package" <<<"$installed" || printf '%s\n' "$package"
   done
@@ -33,27 +37,31 @@ missing_packages() {
 
 # ensure_packages [EXTRA PACKAGE...]: installs whatever of the required and extra packages is missing.
 ensure_packages() {
-  local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing
+  local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing=()
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     say "no apt-get here; install these packages (Debian 12 and 13 names) by hand: ${wanted[*]}"
     return 1
   fi
-  missing=$(missing_packages "${wanted[@]}" | tr '\n' ' ')
-  [ -z "$missing" ] && return 0
+  mapfile -t missing < <(missing_packages "${wanted[@]}")
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
 
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
-      say "missing packages and no sudo to install them: $missing"
+      say "missing packages and no sudo to install them: ${missing[*]}"
       return 1
     fi
     sudo=(sudo)
   fi
-  say "installing: $missing"
+  say "installing: ${missing[*]}"
   # sudo's env_reset drops variables set before it, so the front end is set after it.
-  "${sudo[@]}" apt-get update -qq &&
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null ||
-    { say "apt-get could not install: $missing"; return 1; }
+  if ! "${sudo[@]}" apt-get update -qq ||
+    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+    say "apt-get could not install: ${missing[*]}"
+    return 1
+  fi
 }
 
 # Packages that only some build configurations need. Clang needs no runtime of its own here: the
@@ -73,10 +81,17 @@ build_project() {
   shift
   if [ ! -f "$dir/CMakeCache.txt" ] || { [ ! -f "$dir/build.ninja" ] && [ ! -f "$dir/Makefile" ]; }; then
     local generator=()
-    [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+      generator=(-G Ninja)
+    fi
     (cd "$ROOT" && cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null) || return 1
   fi
   cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+# Builds build/ the one way scripts/run and scripts/test configure it.
+build_default_project() {
+  build_project "$BUILD_DIR" "${DEFAULT_CONFIGURE[@]}"
 }
 
 display_works() {
@@ -96,18 +111,33 @@ run_on_virtual_display() {
     export XDG_RUNTIME_DIR=$runtime_dir
   fi
   # xvfb-run starts the command even when Xvfb died, and its clean-up can change the exit
-  # status, so the command first tries the display and leaves a mark when it cannot.
+  # status; so the command runs behind a few lines that first try the display and, when they
+  # cannot reach it, create the file named by their first argument.
   local no_display="$log.no-display"
+  local try_display_then_run
+  try_display_then_run=$(
+    cat <<'EOF'
+mark=$1
+shift
+if ! xdpyinfo >/dev/null 2>&1; then
+  : >"$mark"
+  exit 1
+fi
+exec "$@"
+EOF
+  )
+  local status=0
   xvfb-run --auto-servernum --error-file="$log" --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-    bash -c 'xdpyinfo >/dev/null 2>&1 || { : >"$0"; exit 1; }; exec "$@"' "$no_display" "$@"
-  local status=$?
+    bash -c "$try_display_then_run" try-display "$no_display" "$@" || status=$?
   if [ -e "$no_display" ]; then
     say "the virtual X display failed to start: $(head -n 1 "$log")"
     rm -f "$no_display"
     status=1
   fi
   rm -f "$log"
-  [ -n "$runtime_dir" ] && rm -rf "$runtime_dir"
+  if [ -n "$runtime_dir" ]; then
+    rm -rf "$runtime_dir"
+  fi
   return "$status"
 }
 

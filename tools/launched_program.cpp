@@ -46,7 +46,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings)
 
 LaunchedProgram::LaunchedProgram(const std::string& path, const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment, const std::string& errorPath)
-    : pid_(-1), reaped_(false)
+    : pid_(-1), reaped_(false), exitStatus_(-1)
 {
     // Everything the child needs is built before fork: the parent may run threads, and after fork
     // the child may call only async-signal-safe functions, which setenv and malloc are not.
@@ -91,14 +91,15 @@ int LaunchedProgram::waitForExit(int timeoutMs)
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             reaped_ = true;
-            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+            exitStatus_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+            return exitStatus_;
         }
         if (done < 0 || std::chrono::steady_clock::now() > deadline)
             return -1;
         // A fine poll, so that the start-up benchmark times an exit to the millisecond.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return -1;
+    return exitStatus_;
 }
 
 long LaunchedProgram::residentKiB() const

@@ -22,8 +22,9 @@ public:
 
     pid_t pid() const;
 
-    // Waits for the child to end: its exit status, 128 + the signal if a signal ended it,
-    // or -1 if it was still running after timeoutMs.
+    // Waits for the child to end: its exit status, 128 + the signal if a signal ended it (as a
+    // shell reports it), or -1 if it was still running after timeoutMs. Once the child has ended,
+    // every later call returns the same at once.
     int waitForExit(int timeoutMs);
 
     // Resident set size in KiB from /proc, or -1 once the process is gone.
@@ -32,6 +33,7 @@ public:
 private:
     pid_t pid_;
     bool reaped_;
+    int exitStatus_;
 };
 
 #endif

@@ -1,8 +1,12 @@
 #include "window_probe.h"
 
+#include "map_watch.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <thread>
@@ -87,18 +91,6 @@ Channel channelOf(unsigned long mask)
     return channel;
 }
 
-bool isFlat(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] != first)
-                return false;
-    }
-    return true;
-}
-
 // Other clients' windows come and go while they are inspected; a request on a vanished window
 // must fail that one call, not end the process as Xlib's default handler would.
 int ignoreXError(Display*, XErrorEvent*)
@@ -111,39 +103,120 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+Display* connectPatiently()
+{
+    Display* display = nullptr;
+    // A busy server's listening socket can refuse a connection for a moment (EAGAIN).
+    for (int waited = 0; !display && waited <= kConnectTimeoutMs; waited += kPollMs) {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            sleepMs(kPollMs);
+    }
+    return display;
+}
+
+// Calls step every poll period until it returns true, time runs out or keepWaiting says stop.
+template <typename Step>
+bool pollUntil(int timeoutMs, const WindowProbe::KeepWaiting& keepWaiting, Step step)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (step())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline || (keepWaiting && !keepWaiting()))
+            return false;
+        sleepMs(kPollMs);
+    }
+}
+
 }  // namespace
 
 WindowProbe::WindowProbe()
-    : display_(nullptr)
+    : display_(nullptr), damage_(0), drawn_(0)
 {
+    // The watch reads its own connection on a thread of its own.
+    XInitThreads();
     XSetErrorHandler(ignoreXError);
-    // A busy server's listening socket can refuse a connection for a moment (EAGAIN).
-    for (int waited = 0; !display_ && waited <= kConnectTimeoutMs; waited += kPollMs) {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_)
-            sleepMs(kPollMs);
+    display_ = connectPatiently();
+    if (!display_)
+        return;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 1;
+    int minor = 1;
+    if (XDamageQueryExtension(display_, &eventBase, &errorBase) && XDamageQueryVersion(display_, &major, &minor)
+        && XFixesQueryExtension(display_, &eventBase, &errorBase)) {
+        major = 2;
+        minor = 0;
+        XFixesQueryVersion(display_, &major, &minor);
+        damage_ = XDamageCreate(display_, DefaultRootWindow(display_), XDamageReportNonEmpty);
+        // A new damage object starts with all of its window damaged.
+        XDamageSubtract(display_, damage_, None, None);
+        drawn_ = XFixesCreateRegion(display_, nullptr, 0);
     }
+    XSync(display_, False);
+    watch_.reset(new MapWatch(connectPatiently()));
 }
 
 WindowProbe::~WindowProbe()
 {
+    watch_.reset();
     if (display_)
         XCloseDisplay(display_);
 }
 
 bool WindowProbe::isConnected() const
 {
-    return display_ != nullptr;
+    return display_ != nullptr && watch_ && watch_->isWatching();
 }
 
-XWindow WindowProbe::waitForWindowOf(pid_t pid, int timeoutMs)
+XWindow WindowProbe::waitForWindowOf(pid_t pid, int timeoutMs, const KeepWaiting& keepWaiting)
 {
-    for (int waited = 0; display_ && waited <= timeoutMs; waited += kPollMs) {
-        if (const Window found = findWindowOf(display_, DefaultRootWindow(display_), pid))
-            return found;
-        sleepMs(kPollMs);
+    Window found = 0;
+    if (display_)
+        pollUntil(timeoutMs, keepWaiting,
+                  [&] { return (found = findWindowOf(display_, DefaultRootWindow(display_), pid)) != 0; });
+    return found;
+}
+
+bool WindowProbe::windowWasMapped(pid_t pid)
+{
+    return watch_ && watch_->sawWindowOf(pid);
+}
+
+// Whether anything was drawn inside the window's area on the screen since the probe connected.
+// Qt gives its windows no background, so a window that is mapped but not yet painted damages
+// nothing; without the DAMAGE extension every window counts as drawn.
+bool WindowProbe::hasBeenDrawn(XWindow window)
+{
+    if (!damage_)
+        return true;
+    const XserverRegion parts = XFixesCreateRegion(display_, nullptr, 0);
+    XDamageSubtract(display_, damage_, None, parts);
+    XFixesUnionRegion(display_, drawn_, drawn_, parts);
+    XFixesDestroyRegion(display_, parts);
+
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    Window child;
+    if (!XGetWindowAttributes(display_, window, &attributes)
+        || !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return false;
+    XRectangle area = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(attributes.width),
+                       static_cast<unsigned short>(attributes.height)};
+    const XserverRegion inside = XFixesCreateRegion(display_, &area, 1);
+    XFixesIntersectRegion(display_, inside, inside, drawn_);
+    int count = 0;
+    if (XRectangle* rectangles = XFixesFetchRegion(display_, inside, &count))
+        XFree(rectangles);
+    XFixesDestroyRegion(display_, inside);
+    // The damage object's notices are not needed: the region is read on every call.
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
     }
-    return 0;
+    return count > 0;
 }
 
 QImage WindowProbe::capture(XWindow window)
@@ -172,22 +245,23 @@ QImage WindowProbe::capture(XWindow window)
     return image;
 }
 
-QImage WindowProbe::waitForSteadyFrame(XWindow window, int timeoutMs)
+QImage WindowProbe::waitForSteadyFrame(XWindow window, int timeoutMs, const KeepWaiting& keepWaiting)
 {
     QImage previous;
+    QImage steadyFrame;
     int steady = 0;
-    for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
-        const QImage current = capture(window);
-        if (!current.isNull() && !isFlat(current) && current == previous) {
+    pollUntil(timeoutMs, keepWaiting, [&] {
+        const QImage current = display_ && hasBeenDrawn(window) ? capture(window) : QImage();
+        if (!current.isNull() && current == previous) {
             if (++steady + 1 >= kSteadyCaptures)
-                return current;
+                steadyFrame = current;
         } else {
             steady = 0;
         }
         previous = current;
-        sleepMs(kPollMs);
-    }
-    return QImage();
+        return !steadyFrame.isNull();
+    });
+    return steadyFrame;
 }
 
 void WindowProbe::resize(XWindow window, int width, int height)

@@ -166,23 +166,33 @@ TEST_F(SamplePaintTest, SetsUpTheFixedViewEveryPaint)
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "first paint" : "second paint");
         const std::vector<GlCall>& calls = paint();
-        ASSERT_GE(calls.size(), expected.size() + 1);
-        for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_GE(calls.size(), expected.size() + 1);
+        for (size_t i = 0; i < expected.size() && i < calls.size(); ++i) {
             EXPECT_EQ(calls[i].name, expected[i].name) << "call " << i;
             EXPECT_EQ(calls[i].args, expected[i].args) << calls[i].name;
         }
         const GlCall* perspective = findCall(calls, "gluPerspective");
-        ASSERT_NE(perspective, nullptr);
-        ASSERT_EQ(perspective->args.size(), 4u);
-        EXPECT_EQ(bitsOf(perspective->args[2]), kNearPlaneBits);
+        EXPECT_NE(perspective, nullptr);
+        if (perspective != nullptr) {
+            EXPECT_EQ(perspective->args.size(), 4u);
+            if (perspective->args.size() == 4u) {
+                EXPECT_EQ(bitsOf(perspective->args[2]), kNearPlaneBits);
+            }
+        }
 
         // The lines need a colour that shows on white; a fresh context would draw them white.
-        EXPECT_EQ(calls[expected.size()].name, "glColor3f");
+        if (calls.size() > expected.size()) {
+            EXPECT_EQ(calls[expected.size()].name, "glColor3f");
+        }
         const GlCall* colour = findCall(calls, "glColor3f");
-        ASSERT_NE(colour, nullptr);
-        ASSERT_EQ(colour->args.size(), 3u);
-        const double luminance = 0.2126 * colour->args[0] + 0.7152 * colour->args[1] + 0.0722 * colour->args[2];
-        EXPECT_LT(luminance, 0.4);
+        EXPECT_NE(colour, nullptr);
+        if (colour == nullptr)
+            continue;
+        EXPECT_EQ(colour->args.size(), 3u);
+        if (colour->args.size() == 3u) {
+            const double luminance = 0.2126 * colour->args[0] + 0.7152 * colour->args[1] + 0.0722 * colour->args[2];
+            EXPECT_LT(luminance, 0.4);
+        }
     }
 }
 
@@ -326,8 +336,11 @@ TEST_F(SamplePaintTest, SingleSlotVerticesToTheBit)
         initNormalTable();
         normalTable[777] = c.slot;
         std::vector<DrawnLine> lines;
-        ASSERT_TRUE(paintLines(&lines));
-        ASSERT_EQ(lines.size(), 1u);
+        const ::testing::AssertionResult read = paintLines(&lines);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(lines.size(), 1u);
+        if (!read || lines.size() != 1u)
+            continue;
         expectBits(lines[0].outer, c.outer);
         expectBits(lines[0].inner, c.inner);
     }

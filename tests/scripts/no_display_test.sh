@@ -2,7 +2,7 @@
 # no_display_test.sh SCRIPTS_DIR BUILD_DIR
 # With no display and no usable Xvfb, scripts/run and scripts/test must stop at once with a
 # message that names what is missing: no hang, no core dump.
-set -u
+set -euo pipefail
 scripts=$1
 build=$2
 work=$(mktemp -d)
@@ -23,7 +23,11 @@ done
 mkdir "$work/broken"
 cp -a "$work/bin/." "$work/broken/"
 ln -s /usr/bin/xvfb-run "$work/broken/xvfb-run"
-printf '#!/bin/sh\necho "Xvfb: cannot open the display socket" >&2\nexit 1\n' >"$work/broken/Xvfb"
+cat >"$work/broken/Xvfb" <<'EOF'
+#!/bin/sh
+echo "Xvfb: cannot open the display socket" >&2
+exit 1
+EOF
 chmod +x "$work/broken/Xvfb"
 
 # expect NAME PATH_DIR PATTERN COMMAND...: the command fails within a minute, by itself,
@@ -31,10 +35,9 @@ chmod +x "$work/broken/Xvfb"
 expect() {
   local name=$1 path=$2 pattern=$3
   shift 3
-  local status
+  local status=0
   (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY PATH="$path" BUILD_DIR="$build" \
-    timeout --kill-after=5 60 "$@" >"$work/out" 2>&1)
-  status=$?
+    timeout --kill-after=5 60 "$@" >"$work/out" 2>&1) || status=$?
   if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$status" -ge 128 ]; then
     echo "FAIL $name: exit status $status (0 is no error, 124 a hang, 128 and above a signal)"
     failures=$((failures + 1))

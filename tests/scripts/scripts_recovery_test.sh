@@ -3,7 +3,7 @@
 # The scripts' shared steps must not make a user clean up after them: a configure that failed is
 # done again on the next run, and the apt front end reaches apt-get through sudo, whose env_reset
 # drops what is set before it.
-set -u
+set -euo pipefail
 scripts=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +27,7 @@ EOF
 touch "$work/project/fail"
 # build_project DIR: the shared step, run against the small project.
 build_project_here() {
+  # shellcheck source=scripts/common.sh
   (source "$scripts/common.sh" && ROOT="$work/project" && build_project "$1") >"$work/out" 2>&1
 }
 if build_project_here "$work/build"; then
@@ -45,16 +46,32 @@ fi
 
 # A machine where the user is not root, every package is missing, and sudo resets the environment.
 mkdir "$work/bin"
-printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 || exec /usr/bin/id "$@"\n' >"$work/bin/id"
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
-printf '#!/bin/sh\nexec env -i PATH="$PATH" "$@"\n' >"$work/bin/sudo"
-printf '#!/bin/sh\n[ "$1" = install ] && echo "${DEBIAN_FRONTEND:-unset}" >"%s/front-end"\nexit 0\n' "$work" >"$work/bin/apt-get"
+cat >"$work/bin/id" <<'EOF'
+#!/bin/sh
+if [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi
+EOF
+cat >"$work/bin/dpkg-query" <<'EOF'
+#!/bin/sh
+exit 1
+EOF
+cat >"$work/bin/sudo" <<'EOF'
+#!/bin/sh
+exec env -i PATH="$PATH" "$@"
+EOF
+# The fake apt-get writes the front end that install saw beside itself.
+cat >"$work/bin/apt-get" <<'EOF'
+#!/bin/sh
+if [ "$1" = install ]; then echo "${DEBIAN_FRONTEND:-unset}" >"$(dirname "$0")/front-end"; fi
+exit 0
+EOF
 chmod +x "$work/bin/"*
-if ! (source "$scripts/common.sh" && PATH="$work/bin:$PATH" ensure_packages) >"$work/out" 2>&1; then
+no_extra_packages=()
+# shellcheck source=scripts/common.sh
+if ! (source "$scripts/common.sh" && PATH="$work/bin:$PATH" ensure_packages "${no_extra_packages[@]}") >"$work/out" 2>&1; then
   fail "ensure_packages with a working apt-get failed:"
   sed 's/^/    /' "$work/out"
-elif [ "$(cat "$work/front-end" 2>/dev/null)" != noninteractive ]; then
-  fail "apt-get install ran through sudo with DEBIAN_FRONTEND '$(cat "$work/front-end" 2>/dev/null)', not 'noninteractive'"
+elif [ "$(cat "$work/bin/front-end" 2>/dev/null)" != noninteractive ]; then
+  fail "apt-get install ran through sudo with DEBIAN_FRONTEND '$(cat "$work/bin/front-end" 2>/dev/null)', not 'noninteractive'"
 else
   echo "ok   apt-get install gets DEBIAN_FRONTEND=noninteractive through sudo"
 fi

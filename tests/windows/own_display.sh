@@ -1,38 +1,54 @@
 #!/usr/bin/env bash
-# own_display.sh [--depth BITS] [--window-manager openbox] COMMAND [ARGUMENT...]
+# own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND [ARGUMENT...]
 # Runs a command on a virtual X display of its own (1280x1024, 24 bits unless told), under a
-# reparenting window manager if asked, and passes its exit status on. The window tests run
-# through it to hold on displays other than the bare 24-bit one that scripts/test makes.
-set -u
+# reparenting window manager if asked, and passes its exit status on. Each --server-option is
+# one more word for Xvfb's command line (+iglx, or -extension and then Composite). The window
+# tests run through it to hold on displays other than the bare 24-bit one that scripts/test makes.
+set -euo pipefail
+usage="usage: own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND..."
 depth=24
 window_manager=""
+server_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --depth) depth=$2; shift 2 ;;
-    --window-manager) window_manager=$2; shift 2 ;;
+    --depth) [ $# -ge 2 ] || break; depth=$2; shift 2 ;;
+    --window-manager) [ $# -ge 2 ] || break; window_manager=$2; shift 2 ;;
+    --server-option) [ $# -ge 2 ] || break; server_options+=("$2"); shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || { echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] COMMAND..." >&2; exit 2; }
+case "${1:-}" in
+  ""|--depth|--window-manager|--server-option) echo "$usage" >&2; exit 2 ;;
+esac
 
 say() { echo "own_display.sh: $*" >&2; }
-for needed in Xvfb xdpyinfo xprop $window_manager; do
-  command -v "$needed" >/dev/null 2>&1 || { say "$needed is not installed"; exit 1; }
+needed=(Xvfb xdpyinfo xprop)
+if [ -n "$window_manager" ]; then
+  needed+=("$window_manager")
+fi
+for tool in "${needed[@]}"; do
+  command -v "$tool" >/dev/null 2>&1 || { say "$tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
 server=""
 manager=""
+# Stops a child started here, if it still runs.
+stop() {
+  if [ -n "$1" ] && kill "$1" 2>/dev/null; then
+    wait "$1" 2>/dev/null || true
+  fi
+}
 cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  stop "$manager"
+  stop "$server"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # The server picks a free display number itself and writes it once it is ready: no race with
 # other servers starting at the same time.
-Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/number" 2>"$work/server.log" &
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp "${server_options[@]}" 3>"$work/number" 2>"$work/server.log" &
 server=$!
 for _ in $(seq 100); do
   [ -s "$work/number" ] && break
@@ -43,10 +59,15 @@ if [ ! -s "$work/number" ]; then
   say "Xvfb did not start: $(tail -n 1 "$work/server.log")"
   exit 1
 fi
-export DISPLAY=":$(tr -d '\n' <"$work/number")"
+DISPLAY=":$(tr -d '\n' <"$work/number")"
+export DISPLAY
 unset XAUTHORITY WAYLAND_DISPLAY
+# Each check reads the tool's whole output first: grep -q would stop reading early, and the
+# tool's broken pipe would fail the pipeline.
 root_depth_is_right() {
-  xdpyinfo 2>/dev/null | grep -q "depth of root window: *$depth planes"
+  local info
+  info=$(xdpyinfo 2>/dev/null) || return 1
+  grep -q "depth of root window: *$depth planes" <<<"$info"
 }
 # Tried a few times, for the same refused connections as the window manager below.
 for _ in 1 2 3 4 5; do
@@ -60,7 +81,9 @@ fi
 
 # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root once it runs.
 manager_runs() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  local property
+  property=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  grep -q 'window id' <<<"$property"
 }
 
 if [ -n "$window_manager" ]; then
@@ -77,7 +100,7 @@ if [ -n "$window_manager" ]; then
       sleep 0.1
     done
     manager_runs && break
-    wait "$manager" 2>/dev/null
+    stop "$manager"
     manager=""
     sleep 0.5
   done

@@ -1,0 +1,21 @@
+#include "standard_descriptors.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+void openClosedStandardDescriptors()
+{
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // open takes the lowest free number, which is this one: those below it are open by now.
+        const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) {
+            if (opened >= 0)
+                close(opened);
+            return;
+        }
+    }
+}
