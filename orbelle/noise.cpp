@@ -1,6 +1,11 @@
 #include "noise.h"
 
+#include <cfloat>
 #include <cmath>
+
+// Wider intermediates (x87's 80 bits) would give the table and the drawn vertices other bits; the build adds
+// -msse2 -mfpmath=sse where that helps and stops where nothing does.
+static_assert(FLT_EVAL_METHOD == 0, "float expressions must be evaluated in float: on 32-bit x86, build with -msse2 -mfpmath=sse");
 
 // ---- vec3 operations --------------------------------------------------------------------------
 

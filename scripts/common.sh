@@ -149,3 +149,26 @@ run_on_a_display() {
     run_on_virtual_display "$@"
   fi
 }
+
+# print_skipped_tests DIR: after a ctest run in DIR, one line naming each test that skipped itself
+# and the reason it gave, from ctest's log; a "100 % tests passed" can hide them.
+print_skipped_tests() {
+  local log="$1/Testing/Temporary/LastTest.log" line test="" reason_follows=0 skipped=()
+  [ -f "$log" ] || return 0
+  while IFS= read -r line; do
+    if [ "$reason_follows" -eq 1 ]; then
+      skipped+=("$test (${line:-no reason given})")
+      reason_follows=0
+    fi
+    case "$line" in
+      [0-9]*/[0-9]*" Test: "*) test=${line#* Test: } ;;
+      *": Skipped") reason_follows=1 ;;
+    esac
+  done <"$log"
+  if [ ${#skipped[@]} -eq 0 ]; then
+    echo "skipped in $1: none"
+  else
+    echo "skipped in $1: ${#skipped[@]}"
+    printf '  %s\n' "${skipped[@]}"
+  fi
+}

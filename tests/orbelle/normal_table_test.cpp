@@ -217,7 +217,7 @@ TEST_F(NormalTableTest, RebuildingGivesTheSameValuesWhateverTheTableHeld)
 TEST(NormalTableBuildOrderTest, StoresMidpointsDepthFirstAndNoneTwice)
 {
     if (!MemoryWriteTracer::isSupported())
-        GTEST_SKIP() << "store tracing needs x86-64 Linux";
+        GTEST_SKIP() << "store tracing needs Linux on x86, arm, aarch64, ppc64 or riscv64: s390x faults give no exact address";
     initNormalTable();
     const std::vector<std::size_t> offsets =
         MemoryWriteTracer::run(normalTable, sizeof normalTable, [] { buildNormalTable(); });

@@ -6,8 +6,9 @@
 #include <vector>
 
 // Runs a function with a block of memory read-only and logs, in order, the offset of every
-// store into it: each store faults, is let through once by single-stepping, and is logged.
-// Works on x86-64 Linux only; isSupported() tells.
+// store into it: each store faults, is logged, and is let through once (x86 single-steps it;
+// elsewhere a breakpoint stands in for the next instruction until the store has run).
+// Works on Linux on x86, arm, aarch64, ppc64 and riscv64; isSupported() tells.
 class MemoryWriteTracer
 {
 public:
