@@ -55,7 +55,7 @@ Paints paintsOf(PaintScene& scene, const std::vector<vec3>& reference, std::vect
         sendLines(reference, reference.size());
     };
     paints.floorAfterRead = [floor = paints.floor] {
-        const std::uint32_t any = readTableWide();
+        std::uint32_t any = readTableWide();
         benchmark::DoNotOptimize(any);
         floor();
     };

@@ -57,7 +57,7 @@ void lineEndsRows(Outcome& outcome)
     std::vector<TimedJob> jobs;
     for (const LineEndsPath* path : paths)
         jobs.push_back({[path, &points] {
-                            const int count = path->function(normalTable, normalTableSize, points.data());
+                            int count = path->function(normalTable, normalTableSize, points.data());
                             benchmark::DoNotOptimize(count);
                             benchmark::ClobberMemory();
                             return true;
@@ -65,7 +65,7 @@ void lineEndsRows(Outcome& outcome)
                         {}});
     for (const TableRead& read : tableReads())
         jobs.push_back({[&read] {
-                            const std::uint32_t any = read.read();
+                            std::uint32_t any = read.read();
                             benchmark::DoNotOptimize(any);
                             return true;
                         },
@@ -114,7 +114,8 @@ void tableBuildRows(Outcome& outcome)
         {[&from, &to] {
              for (size_t i = 0; i < to.size(); ++i)
                  to[i] = Normalize(Add(from[i], from[i + 1]));
-             benchmark::DoNotOptimize(to.data());
+             vec3* written = to.data();
+             benchmark::DoNotOptimize(written);
              benchmark::ClobberMemory();
              return true;
          },

@@ -52,7 +52,7 @@ typedef std::uint32_t BuildWords __attribute__((vector_size(32)));
 typedef std::uint32_t BuildWords __attribute__((vector_size(16)));
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX2__)
 typedef std::uint32_t Avx2Words __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) std::uint32_t readTableAvx2()

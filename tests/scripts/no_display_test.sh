@@ -14,6 +14,8 @@ mkdir "$work/bin"
 for dir in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
   [ -d "$dir" ] || continue
   for command in "$dir"/*; do
+    # An empty folder gives its pattern back unexpanded.
+    [ -e "$command" ] || continue
     name=$(basename "$command")
     case "$name" in xvfb-run | Xvfb) continue ;; esac
     [ -e "$work/bin/$name" ] || ln -s "$command" "$work/bin/$name"

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const QString mode = arguments.at(1);
     const QString value = arguments.size() > 2 ? arguments.at(2) : QString();
 
-    if (mode == "colour" && QColor::isValidColor("#" + value)) {
+    if (mode == "colour" && QColor("#" + value).isValid()) {
         FilledWindow window(QColor("#" + value), false);
         window.show();
         return application.exec();
