@@ -260,8 +260,22 @@ TEST(At16BitsWithoutComposite, OrbelleShowsThePictureOrSaysSo)
 // Indirect GLX makes a context and makes it current. Where the server reaches no renderer (Debian
 // 12's Xvfb) the context names no OpenGL version and draws nothing: Qt 5 showed a black window and
 // exited 0, Qt 6 crashed. Where it reaches one, its OpenGL 1.4 is enough for the picture.
+// The exit status that ctest reads as a skip.
+const int kSkipped = 77;
+
+// Debian 13's Xvfb aborts when a client asks it for an indirect context: then neither a picture
+// nor our line can be checked, and the test says why it could not run instead of failing on the
+// server's fault.
+int skipWhenTheServerDies(Display*)
+{
+    std::fprintf(stderr, "skipped: the X server died when asked for an indirect GLX context\n");
+    std::fflush(stderr);
+    _exit(kSkipped);
+}
+
 TEST(UnderIndirectGlx, OrbelleShowsThePictureOrSaysSo)
 {
+    XSetIOErrorHandler(skipWhenTheServerDies);
     WindowProbe probe;
     ASSERT_TRUE(probe.isConnected()) << "this suite runs on a display of its own: own_display.sh --server-option +iglx";
     const std::string errorPath = std::string(::testing::TempDir()) + "hostile-" + std::to_string(getpid());
