@@ -6,7 +6,22 @@ set -euo pipefail
 scripts=$1
 build=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+shot="$build/screenshots/trivane.png"
+kept="$work/kept-trivane.png"
+# The 1x1 case writes where scripts/run keeps the user's own screenshot, which later checks
+# compare frames with: put that one back afterwards.
+finish() {
+  if [ -e "$kept" ]; then
+    mv -f "$kept" "$shot"
+  else
+    rm -f "$shot"
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+if [ -e "$shot" ]; then
+  cp -p "$shot" "$kept"
+fi
 failures=0
 cases=0
 
@@ -48,7 +63,6 @@ else
 fi
 
 cases=$((cases + 1))
-shot="$build/screenshots/trivane.png"
 rm -f "$shot"
 run_without_display "$scripts/run" trivane -geometry 1x1
 if [ "$status" -ne 0 ]; then
