@@ -7,6 +7,24 @@
 #include <poll.h>
 #include <unistd.h>
 
+bool readWindowOwner(Display* display, unsigned long window, pid_t& owner)
+{
+    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long remaining;
+    unsigned char* data = nullptr;
+    const int result = XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                                          &count, &remaining, &data);
+    owner = 0;
+    if (result == Success && data && count == 1 && format == 32)
+        owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return result == Success;
+}
+
 MapWatch::MapWatch(Display* display)
     : display_(display), netWmPid_(0), wake_{-1, -1}
 {
@@ -182,19 +200,8 @@ void MapWatch::noteMapped(unsigned long window)
 // A window that is gone fails the read, and its owner stays unknown.
 void MapWatch::readOwner(unsigned long window)
 {
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long remaining;
-    unsigned char* data = nullptr;
-    const int result = XGetWindowProperty(display_, window, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format,
-                                          &count, &remaining, &data);
     pid_t owner = 0;
-    if (result == Success && data && count == 1 && format == 32)
-        owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    if (result != Success)
+    if (!readWindowOwner(display_, window, owner))
         return;
     std::lock_guard<std::mutex> lock(mutex_);
     Record& record = windows_[window];

@@ -11,6 +11,9 @@
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
 
+// Reads the window's _NET_WM_PID into owner (0 when it has none); false when the window is gone.
+bool readWindowOwner(Display* display, unsigned long window, pid_t& owner);
+
 // Notes every window mapped on the X display from its construction on, with the _NET_WM_PID of
 // the program that owns it, on a thread and a connection of its own: a window that is shown for a
 // moment while nobody asks is noted all the same.

@@ -19,19 +19,8 @@ const int kConnectTimeoutMs = 5000;
 
 bool hasPid(Display* display, Window window, pid_t pid)
 {
-    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long remaining;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                                          &count, &remaining, &data) == Success
-                       && data && count == 1 && format == 32
-                       && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-    if (data)
-        XFree(data);
-    return found;
+    pid_t owner = 0;
+    return readWindowOwner(display, window, owner) && owner == pid;
 }
 
 bool isViewable(Display* display, Window window)
