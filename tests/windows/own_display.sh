@@ -22,7 +22,7 @@ case "${1:-}" in
 esac
 
 say() { echo "own_display.sh: $*" >&2; }
-needed=(Xvfb xdpyinfo xprop)
+needed=(Xvfb xdpyinfo xprop xev)
 if [ -n "$window_manager" ]; then
   needed+=("$window_manager")
 fi
@@ -108,6 +108,16 @@ if [ -n "$window_manager" ]; then
     say "$window_manager did not start: $(tail -n 1 "$work/manager.log")"
     exit 1
   fi
+  # The window manager's first client costs it most (its theme and fonts are loaded then), long
+  # enough on a busy machine for a test's first program to time out: a throwaway client takes it.
+  xev >/dev/null 2>&1 &
+  first_client=$!
+  for _ in $(seq 600); do
+    clients=$(xprop -root _NET_CLIENT_LIST 2>/dev/null) || clients=""
+    grep -q 'window id' <<<"$clients" && break
+    sleep 0.1
+  done
+  stop "$first_client"
 fi
 
 "$@"
