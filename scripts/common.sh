@@ -151,7 +151,9 @@ run_on_a_display() {
 }
 
 # print_skipped_tests DIR: after a ctest run in DIR, one line naming each test that skipped itself
-# and the reason it gave, from ctest's log; a "100 % tests passed" can hide them.
+# and the reason it gave, from ctest's log; a "100 % tests passed" can hide them. A GoogleTest skip
+# is logged as "...: Skipped" with the reason on the next line; a test that ctest counts as skipped
+# by its exit status is logged as passed, so such a test says why in a line with "skipped: ".
 print_skipped_tests() {
   local log="$1/Testing/Temporary/LastTest.log" line test="" reason_follows=0 skipped=()
   [ -f "$log" ] || return 0
@@ -162,7 +164,9 @@ print_skipped_tests() {
     fi
     case "$line" in
       [0-9]*/[0-9]*" Test: "*) test=${line#* Test: } ;;
+      "Command: "*) ;;
       *": Skipped") reason_follows=1 ;;
+      *"skipped: "*) skipped+=("$test (${line#*skipped: })") ;;
     esac
   done <"$log"
   if [ ${#skipped[@]} -eq 0 ]; then
