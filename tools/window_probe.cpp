@@ -15,7 +15,20 @@ namespace {
 
 const int kPollMs = 50;
 const int kSteadyCaptures = 4;
+// A picture of one colour must stay for longer: a program's first flush may be its bare
+// background, which a loaded machine can leave on screen for a few captures before the picture.
+const int kSteadyCapturesOfOneColour = 30;
 const int kConnectTimeoutMs = 5000;
+
+bool isOneColour(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
 
 bool hasPid(Display* display, Window window, pid_t pid)
 {
@@ -242,7 +255,8 @@ QImage WindowProbe::waitForSteadyFrame(XWindow window, int timeoutMs, const Keep
     pollUntil(timeoutMs, keepWaiting, [&] {
         const QImage current = display_ && hasBeenDrawn(window) ? capture(window) : QImage();
         if (!current.isNull() && current == previous) {
-            if (++steady + 1 >= kSteadyCaptures)
+            const int needed = isOneColour(current) ? kSteadyCapturesOfOneColour : kSteadyCaptures;
+            if (++steady + 1 >= needed)
                 steadyFrame = current;
         } else {
             steady = 0;

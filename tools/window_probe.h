@@ -44,7 +44,8 @@ public:
 
     // Captures until the program has drawn into the window since the probe connected and the
     // picture has stayed the same over a few captures, which is when the first frame is complete;
-    // a null image on timeout. A picture of one colour (a window of one pixel) is a frame too.
+    // a null image on timeout. A picture of one colour (a window of one pixel) is a frame too, once
+    // it has stayed for about a second and a half.
     QImage waitForSteadyFrame(XWindow window, int timeoutMs, const KeepWaiting& keepWaiting = nullptr);
 
     void resize(XWindow window, int width, int height);
