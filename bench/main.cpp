@@ -4,6 +4,7 @@
 #include "benchmarks.h"
 #include "paint_scene.h"
 #include "report.h"
+#include "times_only_console.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +22,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     // Colour codes only for a terminal, as the library's own reporter does by default.
-    benchmark::ConsoleReporter console(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                             : benchmark::ConsoleReporter::OO_Tabular);
+    TimesOnlyConsole console(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                   : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&console);
     report.print();
+    benchmark::Shutdown();
     return report.allMeasured() ? 0 : 1;
 }

@@ -21,17 +21,6 @@ namespace {
 const int kRounds = 2001;
 const int kCallsPerRound = 1;
 
-// One line per pair of points, as the paint sends them.
-void sendLines(const std::vector<vec3>& points, size_t count)
-{
-    for (size_t i = 0; i < count; i += 2) {
-        glBegin(GL_LINES);
-        glVertex3fv(&points[i].x);
-        glVertex3fv(&points[i + 1].x);
-        glEnd();
-    }
-}
-
 // The four paints the rows compare, each a whole paint's GL calls.
 struct Paints
 {
@@ -52,7 +41,7 @@ Paints paintsOf(PaintScene& scene, const std::vector<vec3>& reference, std::vect
     paints.floor = [&scene, &reference] {
         clearViewerFrame(scene.sample());
         setViewerLineState();
-        sendLines(reference, reference.size());
+        drawLines(reference.data(), int(reference.size()));
     };
     paints.floorAfterRead = [floor = paints.floor] {
         std::uint32_t any = readTableWide();
@@ -63,7 +52,7 @@ Paints paintsOf(PaintScene& scene, const std::vector<vec3>& reference, std::vect
         const int count = lineEnds(normalTable, normalTableSize, wholeTable.data());
         clearViewerFrame(scene.sample());
         setViewerLineState();
-        sendLines(wholeTable, size_t(count));
+        drawLines(wholeTable.data(), count);
     };
     return paints;
 }
@@ -115,11 +104,14 @@ void callsRows(PaintScene& scene, Outcome& outcome)
     const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
     const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
     const std::vector<double> pointsFirst = scaled(rounds.seconds[3], 1e6);
-    outcome.figures.push_back(heldFigure("2. paint, its GL calls", "us", sample, floor, "1.10x"));
-    outcome.figures.push_back(gapFigure("2. paint's calls / floor paint after one read", "us", sample, floorAfterRead));
-    outcome.figures.push_back(gapFigure("2. points of the whole table first / floor paint", "us", pointsFirst, floor));
-    outcome.floors.push_back({"2. floor paint: the same calls from ready vertices", "us", median(floor)});
-    outcome.floors.push_back({"2. floor paint after one read of the table", "us", median(floorAfterRead)});
+    outcome.figures.push_back(heldFigure("calls", "2. paint, its GL calls", "us", sample, floor, 1.10));
+    outcome.figures.push_back(gapFigure("calls_after_read", "2. paint's calls / floor paint after one read", "us", sample,
+                                                floorAfterRead));
+    outcome.figures.push_back(gapFigure("points_first", "2. points of the whole table first / floor paint", "us",
+                                                pointsFirst, floor));
+    outcome.floors.push_back({"floor", "2. floor paint: the same calls from ready vertices", "us", median(floor)});
+    outcome.floors.push_back(
+        {"floor_after_read", "2. floor paint after one read of the table", "us", median(floorAfterRead)});
 }
 
 void frameRows(PaintScene& scene, Outcome& outcome)
@@ -134,10 +126,12 @@ void frameRows(PaintScene& scene, Outcome& outcome)
     const std::vector<double> sample = scaled(rounds.seconds[0], 1e6);
     const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
     const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
-    outcome.figures.push_back(heldFigure("2. paint and glFinish, the whole frame", "us", sample, floor, "1.03x"));
-    outcome.figures.push_back(gapFigure("2. whole frame / floor paint after one read", "us", sample, floorAfterRead));
-    outcome.floors.push_back({"2. floor paint and glFinish", "us", median(floor)});
-    outcome.floors.push_back({"2. floor paint after one read, and glFinish", "us", median(floorAfterRead)});
+    outcome.figures.push_back(heldFigure("frame", "2. paint and glFinish, the whole frame", "us", sample, floor, 1.03));
+    outcome.figures.push_back(gapFigure("frame_after_read", "2. whole frame / floor paint after one read", "us", sample,
+                                                floorAfterRead));
+    outcome.floors.push_back({"floor", "2. floor paint and glFinish", "us", median(floor)});
+    outcome.floors.push_back(
+        {"floor_after_read", "2. floor paint after one read, and glFinish", "us", median(floorAfterRead)});
 }
 
 }  // namespace

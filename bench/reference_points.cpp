@@ -1,8 +1,7 @@
 #include "reference_points.h"
 
-#include "float_bits.h"
+#include "bit_patterns.h"
 #include "reference_data.h"
-#include "table_bits.h"
 
 std::vector<vec3> referencePaintPoints()
 {

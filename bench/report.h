@@ -12,27 +12,33 @@
 // of the rounds' own ratios, which holds better on a shared machine than a ratio of medians.
 struct Figure
 {
+    // A short name for the counters of --benchmark_out: letters, digits and underscores.
+    std::string name;
     std::string what;
     const char* unit;
     double measured;
     double floor;
     double ratio;
-    // The ratio the figure should stay within, or "-" for none.
-    std::string goal;
+    // The ratio the figure should stay within, or 0 for none.
+    double goal;
     // Set against a second floor only to show what a gap is made of.
     bool explainsAGap;
+
+    // Whether it has a goal and its ratio is above it.
+    bool missesItsGoal() const { return goal > 0.0 && ratio > goal; }
 };
 
 // The median of measured, of floor, and of measured[r] / floor[r], from times by round in the
-// figure's unit.
-Figure heldFigure(const std::string& what, const char* unit, const std::vector<double>& measured,
-                  const std::vector<double>& floor, const std::string& goal);
-Figure gapFigure(const std::string& what, const char* unit, const std::vector<double>& measured,
-                 const std::vector<double>& floor);
+// figure's unit; a goal of 0 is none.
+Figure heldFigure(const std::string& name, const std::string& what, const char* unit,
+                  const std::vector<double>& measured, const std::vector<double>& floor, double goal);
+Figure gapFigure(const std::string& name, const std::string& what, const char* unit,
+                 const std::vector<double>& measured, const std::vector<double>& floor);
 
 // One floor on its own, for the list at the end of the report.
 struct FloorValue
 {
+    std::string name;
     std::string what;
     const char* unit;
     double value;
@@ -54,11 +60,13 @@ struct Outcome
 class Report
 {
 public:
-    // Registers a benchmark under name that runs body once, which fills in the benchmark's outcome.
+    // Registers a benchmark under name that runs body once, which fills in the benchmark's outcome;
+    // its figures and floors become the benchmark's counters, which --benchmark_out writes.
     void add(const std::string& name, std::function<void(Outcome&)> body);
 
-    // Every figure beside its floor, then the figures that explain a gap, then the floors alone;
-    // a benchmark that failed or did not run is named, not left out.
+    // Every figure beside its floor and its goal, marked where it misses the goal; then the figures
+    // that explain a gap, then the floors alone. A benchmark that failed or did not run is named,
+    // not left out.
     void print() const;
 
     // Whether every benchmark that ran measured what it should.

@@ -15,16 +15,19 @@ namespace {
 const int kRounds = 3001;
 const int kCallsPerRound = 2;
 
-// The ratio to the fastest read that each kernel should stay within: the wider kernel does the same
-// arithmetic in half the instructions, so it is held closer.
-std::string goalOf(const LineEndsPath& path)
+// The ratio to the fastest read that each path should stay within, 0 for none: the chosen kernel
+// is the one that every paint runs, and the wider kernel does the same arithmetic in half the
+// instructions. The one-slot formula is the reference the kernels match, held to nothing.
+double goalOf(const LineEndsPath& path, const LineEndsPath& chosen)
 {
     const std::string name = path.name;
-    if (name == "avx2")
-        return "1.5x";
+    if (name == "one_slot")
+        return 0.0;
+    if (&path == &chosen)
+        return 1.3;
     if (name == "sse2")
-        return "2x";
-    return "-";
+        return 1.5;
+    return 0.0;
 }
 
 void lineEndsRows(Outcome& outcome)
@@ -80,16 +83,18 @@ void lineEndsRows(Outcome& outcome)
         fastestRead = fastestRead.empty() ? seconds : fasterByRound(fastestRead, seconds);
         if (!read.avx2)
             fastestBaselineRead = fastestBaselineRead.empty() ? seconds : fasterByRound(fastestBaselineRead, seconds);
-        outcome.floors.push_back({std::string("1. one read of the table, ") + read.name, "us", median(seconds)});
+        outcome.floors.push_back(
+            {std::string("read_") + read.key, std::string("1. one read of the table, ") + read.name, "us", median(seconds)});
     }
     const LineEndsPath* chosen = &chosenLineEndsPath();
     for (size_t i = 0; i < paths.size(); ++i) {
         const bool isAvx2 = std::string(paths[i]->name) == "avx2";
-        outcome.figures.push_back(heldFigure(std::string("1. lineEnds ") + paths[i]->name +
+        outcome.figures.push_back(heldFigure(paths[i]->name,
+                                             std::string("1. lineEnds ") + paths[i]->name +
                                                  (paths[i] == chosen ? " (chosen)" : "") +
                                                  (isAvx2 ? " / any read" : " / read without AVX2"),
                                              "us", scaled(rounds.seconds[i], 1e6),
-                                             isAvx2 ? fastestRead : fastestBaselineRead, goalOf(*paths[i])));
+                                             isAvx2 ? fastestRead : fastestBaselineRead, goalOf(*paths[i], *chosen)));
     }
     outcome.notes.push_back(std::string("lineEnds runs the path ") + chosen->name + " on this CPU");
 }
@@ -124,8 +129,8 @@ void tableBuildRows(Outcome& outcome)
     const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
     const std::vector<double> build = scaled(rounds.seconds[0], 1e9 / double(stored));
     const std::vector<double> inCache = scaled(rounds.seconds[1], 1e9 / double(to.size()));
-    outcome.figures.push_back(heldFigure("1. table build, per stored slot", "ns", build, inCache, "-"));
-    outcome.floors.push_back({"1. Add + Normalize in cache, per slot", "ns", median(inCache)});
+    outcome.figures.push_back(heldFigure("table_build", "1. table build, per stored slot", "ns", build, inCache, 0.0));
+    outcome.floors.push_back({"add_normalize", "1. Add + Normalize in cache, per slot", "ns", median(inCache)});
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ __attribute__((target("avx2"))) std::uint32_t readTableAvx2()
 
 std::vector<TableRead> supportedReads()
 {
-    std::vector<TableRead> reads = {{"a plain loop", readTablePlain, false},
-                                     {"the build's widest words", readTableWide, false}};
+    std::vector<TableRead> reads = {{"plain", "a plain loop", readTablePlain, false},
+                                     {"widest", "the build's widest words", readTableWide, false}};
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX2__)
     if (__builtin_cpu_supports("avx2"))
-        reads.push_back({"AVX2 words", readTableAvx2, true});
+        reads.push_back({"avx2", "AVX2 words", readTableAvx2, true});
 #endif
     return reads;
 }

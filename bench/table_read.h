@@ -9,6 +9,8 @@
 // every compiler and CPU; the floor is the fastest of them in each round.
 struct TableRead
 {
+    // Its name in the counters, and in the report.
+    const char* key;
     const char* name;
     std::uint32_t (*read)();
     // Whether it needs AVX2, which only the AVX2 kernel may be held to.

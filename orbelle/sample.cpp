@@ -30,13 +30,6 @@ void Sample::paintGL()
 
     static_assert(normalTableSize % kSlotsPerBatch == 0, "the table splits into whole batches");
     vec3 points[2 * kSlotsPerBatch];
-    for (int first = 0; first < normalTableSize; first += kSlotsPerBatch) {
-        const int count = lineEnds(normalTable + first, kSlotsPerBatch, points);
-        for (int i = 0; i < count; i += 2) {
-            glBegin(GL_LINES);
-            glVertex3fv(&points[i].x);
-            glVertex3fv(&points[i + 1].x);
-            glEnd();
-        }
-    }
+    for (int first = 0; first < normalTableSize; first += kSlotsPerBatch)
+        drawLines(points, lineEnds(normalTable + first, kSlotsPerBatch, points));
 }

@@ -27,3 +27,13 @@ void setViewerLineState()
     // A fresh context draws in white, which would vanish on the white background.
     glColor3f(0.05f, 0.15f, 0.45f);
 }
+
+void drawLines(const vec3* points, int count)
+{
+    for (int i = 0; i + 1 < count; i += 2) {
+        glBegin(GL_LINES);
+        glVertex3fv(&points[i].x);
+        glVertex3fv(&points[i + 1].x);
+        glEnd();
+    }
+}

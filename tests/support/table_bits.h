@@ -4,18 +4,8 @@
 #include "float_bits.h"
 #include "reference_data.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
-
-// The bit patterns of one slot's x, y and z.
-using SlotBits = std::array<std::uint32_t, 3>;
-
-template <typename Vector>
-SlotBits slotBitsOf(const Vector& v)
-{
-    return {bitsOf(v.x), bitsOf(v.y), bitsOf(v.z)};
-}
 
 // The whole table that reference rows describe: size slots, those the rows leave out all zero.
 inline std::vector<SlotBits> expandReference(const std::vector<ReferenceRow>& rows, int size)

@@ -1,5 +1,5 @@
-#ifndef TESTS_REFERENCE_DATA_H
-#define TESTS_REFERENCE_DATA_H
+#ifndef SUPPORT_REFERENCE_DATA_H
+#define SUPPORT_REFERENCE_DATA_H
 
 #include <cstdint>
 #include <string>
