@@ -186,9 +186,6 @@ bool WindowProbe::windowWasMapped(pid_t pid)
     return watch_ && watch_->sawWindowOf(pid);
 }
 
-// Whether anything was drawn inside the window's area on the screen since the probe connected.
-// Qt gives its windows no background, so a window that is mapped but not yet painted damages
-// nothing; without the DAMAGE extension every window counts as drawn.
 bool WindowProbe::hasBeenDrawn(XWindow window)
 {
     if (!damage_)

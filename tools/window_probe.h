@@ -48,14 +48,17 @@ public:
     // it has stayed for about a second and a half.
     QImage waitForSteadyFrame(XWindow window, int timeoutMs, const KeepWaiting& keepWaiting = nullptr);
 
+    // Whether anything was drawn inside the window's area on the screen since the probe connected.
+    // A window mapped without a background (Qt's have none) and not yet painted damages nothing;
+    // without the DAMAGE extension every window counts as drawn.
+    bool hasBeenDrawn(XWindow window);
+
     void resize(XWindow window, int width, int height);
 
     // Sends WM_DELETE_WINDOW through WM_PROTOCOLS, as a window manager does on a close click.
     void requestClose(XWindow window);
 
 private:
-    bool hasBeenDrawn(XWindow window);
-
     Display* display_;
     // Everything drawn on the screen since the probe connected, in root coordinates, gathered by
     // a damage object on the root window; both 0 where the server has no DAMAGE extension.

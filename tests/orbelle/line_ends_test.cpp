@@ -5,6 +5,7 @@
 #include "reference_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -212,8 +213,23 @@ TEST_P(LineEndsPathTest, DegenerateSlotsAnywhereFollowTheOneSlotFormula)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LineEndsPathTest, ::testing::ValuesIn(lineEndsPaths()),
-                         [](const ::testing::TestParamInfo<LineEndsPath>& path) { return std::string(path.param.name); });
+// A test's name takes letters and digits alone: "one_slot" is "oneSlot" there.
+std::string testNameOf(const ::testing::TestParamInfo<LineEndsPath>& path)
+{
+    std::string name;
+    bool capital = false;
+    for (const char* c = path.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            capital = true;
+            continue;
+        }
+        name += capital ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        capital = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LineEndsPathTest, ::testing::ValuesIn(lineEndsPaths()), testNameOf);
 
 std::vector<std::string> pathNames()
 {

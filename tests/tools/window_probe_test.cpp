@@ -6,8 +6,12 @@
 #include <QColor>
 #include <QImage>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
 
 namespace {
 
@@ -83,7 +87,21 @@ public:
     }
 
     bool wasMapped() { return probe_.windowWasMapped(program_.pid()); }
+    bool hasBeenDrawn() { return probe_.hasBeenDrawn(window_); }
+
+    // Whether the window counts as drawn within the time, asked every 20 ms.
+    bool drawnWithin(int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!hasBeenDrawn()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
     QImage steadyFrame() { return probe_.waitForSteadyFrame(window_, kTimeoutMs); }
+    void signal(int number) { kill(program_.pid(), number); }
 
     int close()
     {
@@ -130,6 +148,19 @@ TEST(ChildWindowTest, TakesNoFrameBeforeTheProgramHasDrawnOne)
     const QImage frame = child.steadyFrame();
     EXPECT_EQ(frame.size(), QSize(64, 48));
     EXPECT_EQ(pixelsNotOfTheKnownColour(frame), 0);
+    EXPECT_EQ(child.close(), 0);
+}
+
+// The damage check on its own: a window mapped without a background shows what was on the screen
+// below it, often of one colour, until its program paints; the program has drawn nothing then,
+// however long the window stays so. The child paints when told, after the first look.
+TEST(ChildWindowTest, CountsAWindowAsDrawnOnlyOnceTheProgramHasPaintedIt)
+{
+    ChildWindow child(X_CHILD_PATH, {"told", kKnownColourName});
+    ASSERT_TRUE(child.hasWindow());
+    EXPECT_FALSE(child.hasBeenDrawn()) << "mapped, and not painted yet";
+    child.signal(SIGUSR1);
+    EXPECT_TRUE(child.drawnWithin(kTimeoutMs)) << "painted";
     EXPECT_EQ(child.close(), 0);
 }
 

@@ -6,6 +6,8 @@
 //   slow RRGGBB MS
 //            shows a window without a background, as Qt's are, fills it with the colour only MS
 //            milliseconds later, and exits 0 when a window manager closes it
+//   told RRGGBB
+//            the same, but fills it only once it gets SIGUSR1
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -15,6 +17,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +35,15 @@ Window makeWindow(Display* display, unsigned long ownerPid)
     return window;
 }
 
-// The server works out the pixel of the colour for its visual: nothing here knows the depth.
+volatile sig_atomic_t told = 0;
+
+void noteTold(int)
+{
+    told = 1;
+}
+
+// The server works out the pixel of the colour for its visual: nothing here knows the depth. A
+// delay below 0 waits for SIGUSR1 instead.
 int paintSlowly(Display* display, unsigned long rgb, int delayMs)
 {
     XColor colour = {};
@@ -57,7 +68,7 @@ int paintSlowly(Display* display, unsigned long rgb, int delayMs)
     const auto paintAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
     bool painting = false;
     for (;;) {
-        if (!painting && std::chrono::steady_clock::now() >= paintAt) {
+        if (!painting && (delayMs < 0 ? told != 0 : std::chrono::steady_clock::now() >= paintAt)) {
             painting = true;
             XFillRectangle(display, window, gc, 0, 0, 64, 48);
             XFlush(display);
@@ -83,11 +94,18 @@ int main(int argc, char** argv)
 {
     Display* display = argc >= 2 ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {
-        std::fprintf(stderr, "usage, with an X display: x_child flash | foreign | slow RRGGBB MS\n");
+        std::fprintf(stderr, "usage, with an X display: x_child flash | foreign | slow RRGGBB MS | told RRGGBB\n");
         return 102;
     }
     if (argc == 4 && std::strcmp(argv[1], "slow") == 0) {
         const int status = paintSlowly(display, std::strtoul(argv[2], nullptr, 16), std::atoi(argv[3]));
+        XCloseDisplay(display);
+        return status;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "told") == 0) {
+        // Before the window exists, so that no signal can come before there is a handler.
+        signal(SIGUSR1, noteTold);
+        const int status = paintSlowly(display, std::strtoul(argv[2], nullptr, 16), -1);
         XCloseDisplay(display);
         return status;
     }

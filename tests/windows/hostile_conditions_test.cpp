@@ -1,8 +1,10 @@
 // Conditions of a user's machine under which each program must either show its picture, or say
 // in one line what is missing and exit with a status of its own, before any window is shown.
 // The suites At8Bits, At16BitsWithoutComposite and UnderIndirectGlx need displays of their own,
-// which ctest makes with own_display.sh; the others run on the display that scripts/test makes.
+// which ctest makes with own_display.sh: CMakeLists.txt lists them by name with the options for
+// each. The others run on the display that scripts/test makes.
 #include "launched_program.h"
+#include "own_lines.h"
 #include "window_pictures.h"
 #include "window_probe.h"
 
@@ -15,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -71,17 +72,6 @@ int expectEndsWithoutAWindow(WindowProbe& probe, LaunchedProgram& program)
     EXPECT_GE(status, 0) << "the program ends";
     EXPECT_FALSE(probe.windowWasMapped(program.pid())) << "no window is shown, not even for a moment";
     return status;
-}
-
-// The lines of the file that begin with "program:" (its own, not Qt's).
-std::vector<std::string> linesOfItsOwn(const std::string& path, const std::string& program)
-{
-    std::ifstream error(path);
-    std::vector<std::string> ours;
-    for (std::string line; std::getline(error, line);)
-        if (line.rfind(program + ":", 0) == 0)
-            ours.push_back(line);
-    return ours;
 }
 
 struct FailingStart
@@ -257,9 +247,6 @@ TEST(At16BitsWithoutComposite, OrbelleShowsThePictureOrSaysSo)
 #endif
 }
 
-// Indirect GLX makes a context and makes it current. Where the server reaches no renderer (Debian
-// 12's Xvfb) the context names no OpenGL version and draws nothing: Qt 5 showed a black window and
-// exited 0, Qt 6 crashed. Where it reaches one, its OpenGL 1.4 is enough for the picture.
 // The exit status that ctest reads as a skip.
 const int kSkipped = 77;
 
@@ -273,6 +260,9 @@ int skipWhenTheServerDies(Display*)
     _exit(kSkipped);
 }
 
+// Indirect GLX makes a context and makes it current. Where the server reaches no renderer (Debian
+// 12's Xvfb) the context names no OpenGL version and draws nothing: Qt 5 showed a black window and
+// exited 0, Qt 6 crashed. Where it reaches one, its OpenGL 1.4 is enough for the picture.
 TEST(UnderIndirectGlx, OrbelleShowsThePictureOrSaysSo)
 {
     XSetIOErrorHandler(skipWhenTheServerDies);

@@ -1,4 +1,5 @@
 #include "launched_program.h"
+#include "own_lines.h"
 #include "window_pictures.h"
 #include "window_probe.h"
 
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -63,18 +63,14 @@ protected:
 
 TEST_F(ProgramWindowTest, OrbelleFillsTheWindowWithStrokesSymmetricAboutItsCentre)
 {
-    launch(ORBELLE_PATH);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(launch(ORBELLE_PATH));
     expectStrokesFillTheWindow(frame);
     expectClosesWithStatusZero();
 }
 
 TEST_F(ProgramWindowTest, TrivaneShowsHelloAndSixLinesAndNothingElse)
 {
-    launch(TRIVANE_PATH);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(launch(TRIVANE_PATH));
     expectTheSketch(frame, 1.0);
     expectClosesWithStatusZero();
 }
@@ -92,7 +88,7 @@ void PrintTo(const ScaleCase& scale, std::ostream* out)
     *out << "QT_SCALE_FACTOR=" << scale.factor;
 }
 
-const ScaleCase kScales[] = {{"2", 2.0, "Ratio2"}, {"1.5", 1.5, "Ratio1_5"}};
+const ScaleCase kScales[] = {{"2", 2.0, "Ratio2"}, {"1.5", 1.5, "Ratio1point5"}};
 const int kLogicalWidth = 400;
 const int kLogicalHeight = 300;
 
@@ -102,10 +98,9 @@ protected:
     void launchScaled(const std::string& path)
     {
         const ScaleCase scale = GetParam();
-        launch(path, {"-qwindowgeometry", std::to_string(kLogicalWidth) + "x" + std::to_string(kLogicalHeight)},
-               {std::string("QT_SCALE_FACTOR=") + scale.factor});
-        if (HasFatalFailure())
-            return;
+        const std::string geometry = std::to_string(kLogicalWidth) + "x" + std::to_string(kLogicalHeight);
+        ASSERT_NO_FATAL_FAILURE(
+            launch(path, {"-qwindowgeometry", geometry}, {std::string("QT_SCALE_FACTOR=") + scale.factor}));
         ASSERT_EQ(frame.width(), int(std::lround(kLogicalWidth * scale.ratio)));
         ASSERT_EQ(frame.height(), int(std::lround(kLogicalHeight * scale.ratio)));
     }
@@ -113,18 +108,14 @@ protected:
 
 TEST_P(ScaledWindowTest, OrbelleFillsTheWholeWindowInDevicePixels)
 {
-    launchScaled(ORBELLE_PATH);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(launchScaled(ORBELLE_PATH));
     expectStrokesFillTheWindow(frame);
     expectClosesWithStatusZero();
 }
 
 TEST_P(ScaledWindowTest, TrivaneScalesAsQtScalesIt)
 {
-    launchScaled(TRIVANE_PATH);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(launchScaled(TRIVANE_PATH));
     expectTheSketch(frame, GetParam().ratio);
     expectClosesWithStatusZero();
 }
@@ -159,11 +150,7 @@ TEST(NoOpenGLTest, OrbelleSaysSoAndFailsWithoutShowingAWindow)
         EXPECT_GT(status, 0) << "a failure, not success";
         EXPECT_LT(status, 128) << "an exit of its own, not a signal";
 
-        std::ifstream error(errorPath);
-        std::vector<std::string> ours;
-        for (std::string line; std::getline(error, line);)
-            if (line.rfind("orbelle:", 0) == 0)
-                ours.push_back(line);
+        const std::vector<std::string> ours = linesOfItsOwn(errorPath, "orbelle");
         EXPECT_EQ(ours.size(), 1u) << "one line of its own on standard error";
         for (const std::string& line : ours)
             EXPECT_EQ(line.rfind("orbelle: no usable OpenGL context", 0), 0u) << line;
