@@ -9,10 +9,13 @@
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 
-# flag_accepted_silently(<flag> <variable>): whether the compiler takes <flag> without a warning.
+# flag_accepted_silently(<flag> <variable> [<earlier flag>...]): whether the compiler takes <flag>
+# without a warning after the earlier flags. It is tried after them, as it is used: GCC warns of
+# -fsigned-zeros after a user's -ffast-math unless -fno-associative-math came first.
 function(flag_accepted_silently flag variable)
   string(MAKE_C_IDENTIFIER "ORBELLE_SILENT${flag}" cache_name)
-  set(CMAKE_REQUIRED_FLAGS "-Werror")
+  list(JOIN ARGN " " earlier)
+  set(CMAKE_REQUIRED_FLAGS "-Werror ${earlier}")
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_compiler_flag("${flag}" ${cache_name})
   set(${variable} ${${cache_name}} PARENT_SCOPE)
@@ -22,8 +25,19 @@ function(orbelle_single_precision_flags compile_variable link_variable)
   set(required -fno-fast-math -fno-associative-math -fno-reciprocal-math -fno-finite-math-only
                -fsigned-zeros -ffp-contract=off)
   set(flags)
+  # Clang warns when these override a user's -ffast-math or -ffp-contract=fast, which is what they
+  # are for; the warning is -Woverriding-option from Clang 16, -Woverriding-t-option before.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    foreach(quiet -Wno-overriding-option -Wno-overriding-t-option)
+      flag_accepted_silently(${quiet} accepted)
+      if(accepted)
+        list(APPEND flags ${quiet})
+        break()
+      endif()
+    endforeach()
+  endif()
   foreach(flag IN LISTS required)
-    flag_accepted_silently(${flag} accepted)
+    flag_accepted_silently(${flag} accepted ${flags})
     if(NOT accepted)
       message(FATAL_ERROR "${CMAKE_CXX_COMPILER} rejects or warns about ${flag}, which keeps its float "
                           "arithmetic to plain IEEE single precision")
@@ -32,7 +46,7 @@ function(orbelle_single_precision_flags compile_variable link_variable)
   endforeach()
   # Its effects on the results are the four negations above; Clang warns about it on targets where it
   # would also ask for trapping math, which it does not support there (arm, aarch64, riscv64).
-  flag_accepted_silently(-fno-unsafe-math-optimizations accepted)
+  flag_accepted_silently(-fno-unsafe-math-optimizations accepted ${flags})
   set(link_flags -fno-fast-math)
   if(accepted)
     list(APPEND flags -fno-unsafe-math-optimizations)

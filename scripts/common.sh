@@ -14,6 +14,7 @@ REQUIRED_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox
   python3 shellcheck
+  dpkg-dev  # dpkg-gencontrol: the installed size that the package's repack is tested against
 )
 
 # How scripts/run and scripts/test configure build/: the same in both, so that the order they run
