@@ -105,10 +105,10 @@ void callsRows(PaintScene& scene, Outcome& outcome)
     const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
     const std::vector<double> pointsFirst = scaled(rounds.seconds[3], 1e6);
     outcome.figures.push_back(heldFigure("calls", "2. paint, its GL calls", "us", sample, floor, 1.10));
-    outcome.figures.push_back(gapFigure("calls_after_read", "2. paint's calls / floor paint after one read", "us", sample,
-                                                floorAfterRead));
-    outcome.figures.push_back(gapFigure("points_first", "2. points of the whole table first / floor paint", "us",
-                                                pointsFirst, floor));
+    outcome.figures.push_back(
+        gapFigure("calls_after_read", "2. paint's calls / floor paint after one read", "us", sample, floorAfterRead));
+    outcome.figures.push_back(
+        gapFigure("points_first", "2. points of the whole table first / floor paint", "us", pointsFirst, floor));
     outcome.floors.push_back({"floor", "2. floor paint: the same calls from ready vertices", "us", median(floor)});
     outcome.floors.push_back(
         {"floor_after_read", "2. floor paint after one read of the table", "us", median(floorAfterRead)});
@@ -127,8 +127,8 @@ void frameRows(PaintScene& scene, Outcome& outcome)
     const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
     const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
     outcome.figures.push_back(heldFigure("frame", "2. paint and glFinish, the whole frame", "us", sample, floor, 1.03));
-    outcome.figures.push_back(gapFigure("frame_after_read", "2. whole frame / floor paint after one read", "us", sample,
-                                                floorAfterRead));
+    outcome.figures.push_back(
+        gapFigure("frame_after_read", "2. whole frame / floor paint after one read", "us", sample, floorAfterRead));
     outcome.floors.push_back({"floor", "2. floor paint and glFinish", "us", median(floor)});
     outcome.floors.push_back(
         {"floor_after_read", "2. floor paint after one read, and glFinish", "us", median(floorAfterRead)});

@@ -9,8 +9,7 @@ namespace {
 Figure figure(const std::string& name, const std::string& what, const char* unit, const std::vector<double>& measured,
               const std::vector<double>& floor, double goal, bool explainsAGap)
 {
-    return {name,  what, unit, median(measured), median(floor), median(ratiosByRound(measured, floor)),
-            goal, explainsAGap};
+    return {name, what, unit, median(measured), median(floor), median(ratiosByRound(measured, floor)), goal, explainsAGap};
 }
 
 // "1.30x", or "-" for no goal.

@@ -83,8 +83,8 @@ void lineEndsRows(Outcome& outcome)
         fastestRead = fastestRead.empty() ? seconds : fasterByRound(fastestRead, seconds);
         if (!read.avx2)
             fastestBaselineRead = fastestBaselineRead.empty() ? seconds : fasterByRound(fastestBaselineRead, seconds);
-        outcome.floors.push_back(
-            {std::string("read_") + read.key, std::string("1. one read of the table, ") + read.name, "us", median(seconds)});
+        outcome.floors.push_back({std::string("read_") + read.key, std::string("1. one read of the table, ") + read.name,
+                                  "us", median(seconds)});
     }
     const LineEndsPath* chosen = &chosenLineEndsPath();
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -44,10 +44,11 @@ void startUpRows(const std::string& driver, Outcome& outcome)
     const std::vector<double> clearing = scaled(rounds.seconds[1], 1e3);
     const std::vector<double> oneLine = scaled(rounds.seconds[2], 1e3);
     outcome.figures.push_back(heldFigure("start_up", "3. start to first frame, " + driver, "ms", viewer, clearing, 1.05));
-    outcome.figures.push_back(gapFigure("start_up_after_one_line", "3. " + driver + ": viewer / window that draws one line",
-                                                "ms", viewer, oneLine));
-    outcome.figures.push_back(gapFigure("one_line", "3. " + driver + ": one-line window / clearing window", "ms", oneLine,
-                                                clearing));
+    outcome.figures.push_back(
+        gapFigure("start_up_after_one_line", "3. " + driver + ": viewer / window that draws one line", "ms", viewer,
+                  oneLine));
+    outcome.figures.push_back(
+        gapFigure("one_line", "3. " + driver + ": one-line window / clearing window", "ms", oneLine, clearing));
     outcome.floors.push_back({"clearing_window", "3. clearing window, " + driver, "ms", median(clearing)});
     outcome.floors.push_back(
         {"one_line_window", "3. window that also draws one line, " + driver, "ms", median(oneLine)});
