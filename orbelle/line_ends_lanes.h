@@ -1,8 +1,9 @@
 // The lane kernel of lineEnds, written once for any number of lanes in blocks of four, over GCC's
-// and Clang's vector types. Only the kernel files include it, each compiled for its own
-// instruction set (line_ends_sse2.cpp, line_ends_avx2.cpp); everything here has internal linkage
-// and calls no inline function of another header, so that the linker can never take the AVX2
-// file's copy of a function for the SSE2 file's.
+// and Clang's vector types. Only the kernel files (line_ends_sse2.cpp, line_ends_avx2.cpp,
+// line_ends_avx512.cpp) and the tests of the float identities include it, each compiled for its
+// own instruction set; everything here has internal linkage and calls no inline function of
+// another header, so that the linker can never take a wider file's copy of a function for the
+// SSE2 file's.
 //
 // Every paint reads all 786 KB of the table, and only 2,046 of its 65,536 slots are filled, so
 // the cost is the read: the slots are tested in runs, a whole run at a time, with wide ORs over
@@ -87,6 +88,38 @@ struct Avx2Lanes
 };
 #endif
 
+#if defined(__AVX512F__)
+// Sixteen lanes, where the file is compiled for AVX-512F.
+struct Avx512Lanes
+{
+    static constexpr int kLanes = 16;
+    typedef float Floats __attribute__((vector_size(64)));
+    typedef std::int32_t Ints __attribute__((vector_size(64)));
+    typedef std::uint32_t Words __attribute__((vector_size(64)));
+
+    // Four 128-bit loads and stores, joined and split with shuffles: GCC 12's own casts and
+    // extracts leave lanes undefined and warn about it.
+    typedef float Block __attribute__((vector_size(16)));
+    typedef float TwoBlocks __attribute__((vector_size(32)));
+    static Floats loadBlocks(const float* p)
+    {
+        const auto block = [p](int k) { return Block(_mm_loadu_ps(p + k * kBlockFloats)); };
+        const TwoBlocks low = __builtin_shufflevector(block(0), block(1), 0, 1, 2, 3, 4, 5, 6, 7);
+        const TwoBlocks high = __builtin_shufflevector(block(2), block(3), 0, 1, 2, 3, 4, 5, 6, 7);
+        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    static void storeBlocks(float* p, Floats v)
+    {
+        _mm_storeu_ps(p, __m128(__builtin_shufflevector(v, v, 0, 1, 2, 3)));
+        _mm_storeu_ps(p + 2 * kBlockFloats, __m128(__builtin_shufflevector(v, v, 4, 5, 6, 7)));
+        _mm_storeu_ps(p + 4 * kBlockFloats, __m128(__builtin_shufflevector(v, v, 8, 9, 10, 11)));
+        _mm_storeu_ps(p + 6 * kBlockFloats, __m128(__builtin_shufflevector(v, v, 12, 13, 14, 15)));
+    }
+    static Floats sqrt(Floats v) { return _mm512_maskz_sqrt_ps(__mmask16(0xFFFF), v); }
+    static bool allLanes(Ints m) { return _mm512_test_epi32_mask(__m512i(m), __m512i(m)) == 0xFFFF; }
+};
+#endif
+
 // ---- The kernel, for any number of lanes -----------------------------------------------------
 
 // The lane that an SSE-style shuffle index i (0-3 from a, 4-7 from b) picks for output lane k of
@@ -116,7 +149,8 @@ bool isEmptyRun(const float* run)
 {
     typedef typename Lanes::Words Words;
     constexpr int wordsPerRun = kRunLength * int(sizeof(vec3)) / int(sizeof(Words));
-    static_assert(wordsPerRun % 4 == 0, "a run splits into whole groups of four words");
+    static_assert(wordsPerRun * int(sizeof(Words)) == kRunLength * int(sizeof(vec3)) && wordsPerRun % 2 == 0,
+                  "a run is whole pairs of words");
     const auto load = [](const float* p) {
         Words w;
         __builtin_memcpy(&w, p, sizeof w);
@@ -124,11 +158,16 @@ bool isEmptyRun(const float* run)
     };
     constexpr int step = int(sizeof(Words) / sizeof(float));
     Words a = {}, b = {}, c = {}, d = {};
-    for (int i = 0; i < wordsPerRun; i += 4) {
+    for (int i = 0; i + 4 <= wordsPerRun; i += 4) {
         a |= load(run + (i + 0) * step);
         b |= load(run + (i + 1) * step);
         c |= load(run + (i + 2) * step);
         d |= load(run + (i + 3) * step);
+    }
+    if constexpr (wordsPerRun % 4 == 2) {
+        // A run of 64-byte words has six: two left over.
+        a |= load(run + (wordsPerRun - 2) * step);
+        b |= load(run + (wordsPerRun - 1) * step);
     }
     return Lanes::allLanes((((a | b) | (c | d)) & 0x7FFFFFFFu) == 0u);
 }

@@ -2,7 +2,8 @@
 // kernels of lineEnds stay in float: for every float input,
 // - the root: float(sqrt(double(d))) == sqrt(d), the correctly rounded float root;
 // - the inner point's scale: float(double(o) * 0.8) == o / 1.25f, one float division.
-// Each is tried in every form a kernel computes it in, on runs of consecutive bit patterns.
+// Each is tried in every form a kernel computes it in (SSE2, AVX2, AVX-512), on runs of
+// consecutive bit patterns.
 #ifndef TESTS_FLOAT_IDENTITIES_H
 #define TESTS_FLOAT_IDENTITIES_H
 
@@ -39,9 +40,11 @@ struct IdentityForms
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-// The forms of the SSE2 kernel's lanes, and of the AVX2 kernel's, whose supported the caller sets.
+// The forms of the SSE2 kernel's lanes, and of the AVX2 and AVX-512 kernels', whose supported the
+// caller sets.
 IdentityForms sse2IdentityForms();
 IdentityForms avx2IdentityForms();
+IdentityForms avx512IdentityForms();
 #endif
 
 #endif

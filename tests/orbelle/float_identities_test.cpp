@@ -95,11 +95,14 @@ std::vector<IdentityForms> formsToTry()
 {
     std::vector<IdentityForms> forms;
 #if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
     forms.push_back(sse2IdentityForms());
     IdentityForms avx2 = avx2IdentityForms();
-    __builtin_cpu_init();
     avx2.supported = __builtin_cpu_supports("avx2");
     forms.push_back(avx2);
+    IdentityForms avx512 = avx512IdentityForms();
+    avx512.supported = __builtin_cpu_supports("avx512f");
+    forms.push_back(avx512);
 #else
     forms.push_back({"float and double", true, tryRootInFloat, tryInnerScaleInFloat});
 #endif
