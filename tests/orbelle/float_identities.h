@@ -40,8 +40,7 @@ struct IdentityForms
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-// The forms of the SSE2 kernel's lanes, and of the AVX2 and AVX-512 kernels', whose supported the
-// caller sets.
+// The forms of the SSE2, AVX2 and AVX-512 kernels' lanes, whose supported the caller sets.
 IdentityForms sse2IdentityForms();
 IdentityForms avx2IdentityForms();
 IdentityForms avx512IdentityForms();

@@ -7,40 +7,35 @@
 #error "float_identities_avx2.cpp is built with -mavx2"
 #endif
 #include "float_identities_lanes.h"
-#include "line_ends_lanes.h"
 
 namespace {
 
 typedef Avx2Lanes::Floats Floats;
-typedef Avx2Lanes::Ints Ints;
 
-// float(f(double(v))) in each lane, the lanes as doubles in two halves.
-template <class F>
-Floats throughDouble(Floats v, F f)
+// The one-slot formula's double steps, the lanes as doubles in two halves.
+struct InDouble
 {
-    const __m256 low = _mm256_castps128_ps256(_mm256_cvtpd_ps(f(_mm256_cvtps_pd(_mm256_castps256_ps128(v)))));
-    return _mm256_insertf128_ps(low, _mm256_cvtpd_ps(f(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)))), 1);
-}
-
-Mismatches tryRoot(std::uint64_t firstBlock, std::uint64_t endBlock)
-{
-    return tryBlocksOf<Floats, Ints>(
-        firstBlock, endBlock, [](Floats v) { return Avx2Lanes::sqrt(v); },
-        [](Floats v) { return throughDouble(v, [](__m256d d) { return _mm256_sqrt_pd(d); }); });
-}
-
-Mismatches tryInnerScale(std::uint64_t firstBlock, std::uint64_t endBlock)
-{
-    return tryBlocksOf<Floats, Ints>(
-        firstBlock, endBlock, [](Floats v) { return v / kInnerDivisor; },
-        [](Floats v) { return throughDouble(v, [](__m256d d) { return _mm256_mul_pd(d, _mm256_set1_pd(lineInnerScale)); }); });
-}
+    template <class F>
+    static Floats through(Floats v, F f)
+    {
+        const __m256 low = _mm256_castps128_ps256(_mm256_cvtpd_ps(f(_mm256_cvtps_pd(_mm256_castps256_ps128(v)))));
+        return _mm256_insertf128_ps(low, _mm256_cvtpd_ps(f(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)))), 1);
+    }
+    static Floats root(Floats v)
+    {
+        return through(v, [](__m256d d) { return _mm256_sqrt_pd(d); });
+    }
+    static Floats innerScale(Floats v)
+    {
+        return through(v, [](__m256d d) { return _mm256_mul_pd(d, _mm256_set1_pd(lineInnerScale)); });
+    }
+};
 
 }  // namespace
 
 // Only for a CPU that has AVX2; whether this one does is asked by the caller, in baseline code.
 IdentityForms avx2IdentityForms()
 {
-    return {"avx2", false, tryRoot, tryInnerScale};
+    return kernelForms<Avx2Lanes, InDouble>("avx2");
 }
 #endif

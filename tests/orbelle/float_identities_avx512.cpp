@@ -7,46 +7,42 @@
 #error "float_identities_avx512.cpp is built with -mavx512f"
 #endif
 #include "float_identities_lanes.h"
-#include "line_ends_lanes.h"
 
 namespace {
 
 typedef Avx512Lanes::Floats Floats;
-typedef Avx512Lanes::Ints Ints;
 typedef float HalfFloats __attribute__((vector_size(32)));
 typedef double Doubles __attribute__((vector_size(64)));
 
-// float(f(double(v))) in each lane, the lanes as doubles in two halves; converted with GCC's and
-// Clang's vector conversions, since GCC 12's conversion intrinsics leave lanes undefined and warn.
-template <class F>
-Floats throughDouble(Floats v, F f)
+// The one-slot formula's double steps, the lanes as doubles in two halves; converted with GCC's
+// and Clang's vector conversions, since GCC 12's conversion intrinsics leave lanes undefined and
+// warn, as its plain root does.
+struct InDouble
 {
-    const HalfFloats low = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
-    const HalfFloats high = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
-    const HalfFloats lowOut = __builtin_convertvector(f(__builtin_convertvector(low, Doubles)), HalfFloats);
-    const HalfFloats highOut = __builtin_convertvector(f(__builtin_convertvector(high, Doubles)), HalfFloats);
-    return __builtin_shufflevector(lowOut, highOut, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-}
-
-Mismatches tryRoot(std::uint64_t firstBlock, std::uint64_t endBlock)
-{
-    return tryBlocksOf<Floats, Ints>(
-        firstBlock, endBlock, [](Floats v) { return Avx512Lanes::sqrt(v); },
-        [](Floats v) { return throughDouble(v, [](Doubles d) { return Doubles(_mm512_maskz_sqrt_pd(__mmask8(0xFF), __m512d(d))); }); });
-}
-
-Mismatches tryInnerScale(std::uint64_t firstBlock, std::uint64_t endBlock)
-{
-    return tryBlocksOf<Floats, Ints>(
-        firstBlock, endBlock, [](Floats v) { return v / kInnerDivisor; },
-        [](Floats v) { return throughDouble(v, [](Doubles d) { return d * lineInnerScale; }); });
-}
+    template <class F>
+    static Floats through(Floats v, F f)
+    {
+        const HalfFloats low = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+        const HalfFloats high = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const HalfFloats lowOut = __builtin_convertvector(f(__builtin_convertvector(low, Doubles)), HalfFloats);
+        const HalfFloats highOut = __builtin_convertvector(f(__builtin_convertvector(high, Doubles)), HalfFloats);
+        return __builtin_shufflevector(lowOut, highOut, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    static Floats root(Floats v)
+    {
+        return through(v, [](Doubles d) { return Doubles(_mm512_maskz_sqrt_pd(__mmask8(0xFF), __m512d(d))); });
+    }
+    static Floats innerScale(Floats v)
+    {
+        return through(v, [](Doubles d) { return d * lineInnerScale; });
+    }
+};
 
 }  // namespace
 
 // Only for a CPU that has AVX-512F; whether this one does is asked by the caller, in baseline code.
 IdentityForms avx512IdentityForms()
 {
-    return {"avx512", false, tryRoot, tryInnerScale};
+    return kernelForms<Avx512Lanes, InDouble>("avx512");
 }
 #endif

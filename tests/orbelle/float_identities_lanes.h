@@ -1,5 +1,6 @@
-// The loop that tries an identity on blocks of inputs, for any vector of floats; included by each
-// file of forms, compiled for its own instruction set, so everything here has internal linkage.
+// The loop that tries an identity on blocks of inputs, for any vector of floats, and the forms of a
+// kernel's lanes; included by each file of forms, compiled for its own instruction set, so
+// everything here has internal linkage.
 #ifndef TESTS_FLOAT_IDENTITIES_LANES_H
 #define TESTS_FLOAT_IDENTITIES_LANES_H
 
@@ -7,6 +8,10 @@
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include "line_ends_lanes.h"
+#endif
 
 namespace {
 
@@ -70,6 +75,28 @@ Mismatches tryBlocksOf(std::uint64_t firstBlock, std::uint64_t endBlock, InFloat
     }
     return found;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The forms of a kernel's lanes: Lanes::sqrt, which the kernel takes Length's root with, and its
+// division by 1.25, against InDouble::root and InDouble::innerScale, the one-slot formula's steps
+// with the lanes widened to double. Not yet supported: the caller asks the CPU.
+template <class Lanes, class InDouble>
+IdentityForms kernelForms(const char* name)
+{
+    typedef typename Lanes::Floats Floats;
+    typedef typename Lanes::Ints Ints;
+    const TryBlocks root = [](std::uint64_t firstBlock, std::uint64_t endBlock) {
+        return tryBlocksOf<Floats, Ints>(
+            firstBlock, endBlock, [](Floats v) { return Lanes::sqrt(v); }, [](Floats v) { return InDouble::root(v); });
+    };
+    const TryBlocks innerScale = [](std::uint64_t firstBlock, std::uint64_t endBlock) {
+        return tryBlocksOf<Floats, Ints>(
+            firstBlock, endBlock, [](Floats v) { return v / kInnerDivisor; },
+            [](Floats v) { return InDouble::innerScale(v); });
+    };
+    return {name, false, root, innerScale};
+}
+#endif
 
 }  // namespace
 

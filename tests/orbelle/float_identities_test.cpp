@@ -96,7 +96,9 @@ std::vector<IdentityForms> formsToTry()
     std::vector<IdentityForms> forms;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    forms.push_back(sse2IdentityForms());
+    IdentityForms sse2 = sse2IdentityForms();
+    sse2.supported = true;
+    forms.push_back(sse2);
     IdentityForms avx2 = avx2IdentityForms();
     avx2.supported = __builtin_cpu_supports("avx2");
     forms.push_back(avx2);
