@@ -40,10 +40,14 @@ struct IdentityForms
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-// The forms of the SSE2, AVX2 and AVX-512 kernels' lanes, whose supported the caller sets.
-IdentityForms sse2IdentityForms();
-IdentityForms avx2IdentityForms();
-IdentityForms avx512IdentityForms();
+// Each kernel's forms of the two identities; the AVX2 and AVX-512 ones only for a CPU that has
+// them, since their files are compiled for it.
+Mismatches tryRootSse2(std::uint64_t firstBlock, std::uint64_t endBlock);
+Mismatches tryInnerScaleSse2(std::uint64_t firstBlock, std::uint64_t endBlock);
+Mismatches tryRootAvx2(std::uint64_t firstBlock, std::uint64_t endBlock);
+Mismatches tryInnerScaleAvx2(std::uint64_t firstBlock, std::uint64_t endBlock);
+Mismatches tryRootAvx512(std::uint64_t firstBlock, std::uint64_t endBlock);
+Mismatches tryInnerScaleAvx512(std::uint64_t firstBlock, std::uint64_t endBlock);
 #endif
 
 #endif

@@ -33,9 +33,13 @@ struct InDouble
 
 }  // namespace
 
-// Only for a CPU that has AVX2; whether this one does is asked by the caller, in baseline code.
-IdentityForms avx2IdentityForms()
+Mismatches tryRootAvx2(std::uint64_t firstBlock, std::uint64_t endBlock)
 {
-    return kernelForms<Avx2Lanes, InDouble>("avx2");
+    return tryRootOf<Avx2Lanes, InDouble>(firstBlock, endBlock);
+}
+
+Mismatches tryInnerScaleAvx2(std::uint64_t firstBlock, std::uint64_t endBlock)
+{
+    return tryInnerScaleOf<Avx2Lanes, InDouble>(firstBlock, endBlock);
 }
 #endif

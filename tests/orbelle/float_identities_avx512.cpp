@@ -40,9 +40,13 @@ struct InDouble
 
 }  // namespace
 
-// Only for a CPU that has AVX-512F; whether this one does is asked by the caller, in baseline code.
-IdentityForms avx512IdentityForms()
+Mismatches tryRootAvx512(std::uint64_t firstBlock, std::uint64_t endBlock)
 {
-    return kernelForms<Avx512Lanes, InDouble>("avx512");
+    return tryRootOf<Avx512Lanes, InDouble>(firstBlock, endBlock);
+}
+
+Mismatches tryInnerScaleAvx512(std::uint64_t firstBlock, std::uint64_t endBlock)
+{
+    return tryInnerScaleOf<Avx512Lanes, InDouble>(firstBlock, endBlock);
 }
 #endif

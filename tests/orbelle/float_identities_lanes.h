@@ -79,22 +79,21 @@ Mismatches tryBlocksOf(std::uint64_t firstBlock, std::uint64_t endBlock, InFloat
 #if defined(__x86_64__) || defined(__i386__)
 // The forms of a kernel's lanes: Lanes::sqrt, which the kernel takes Length's root with, and its
 // division by 1.25, against InDouble::root and InDouble::innerScale, the one-slot formula's steps
-// with the lanes widened to double. Not yet supported: the caller asks the CPU.
+// with the lanes widened to double.
 template <class Lanes, class InDouble>
-IdentityForms kernelForms(const char* name)
+Mismatches tryRootOf(std::uint64_t firstBlock, std::uint64_t endBlock)
 {
     typedef typename Lanes::Floats Floats;
-    typedef typename Lanes::Ints Ints;
-    const TryBlocks root = [](std::uint64_t firstBlock, std::uint64_t endBlock) {
-        return tryBlocksOf<Floats, Ints>(
-            firstBlock, endBlock, [](Floats v) { return Lanes::sqrt(v); }, [](Floats v) { return InDouble::root(v); });
-    };
-    const TryBlocks innerScale = [](std::uint64_t firstBlock, std::uint64_t endBlock) {
-        return tryBlocksOf<Floats, Ints>(
-            firstBlock, endBlock, [](Floats v) { return v / kInnerDivisor; },
-            [](Floats v) { return InDouble::innerScale(v); });
-    };
-    return {name, false, root, innerScale};
+    return tryBlocksOf<Floats, typename Lanes::Ints>(
+        firstBlock, endBlock, [](Floats v) { return Lanes::sqrt(v); }, [](Floats v) { return InDouble::root(v); });
+}
+
+template <class Lanes, class InDouble>
+Mismatches tryInnerScaleOf(std::uint64_t firstBlock, std::uint64_t endBlock)
+{
+    typedef typename Lanes::Floats Floats;
+    return tryBlocksOf<Floats, typename Lanes::Ints>(
+        firstBlock, endBlock, [](Floats v) { return v / kInnerDivisor; }, [](Floats v) { return InDouble::innerScale(v); });
 }
 #endif
 

@@ -29,8 +29,13 @@ struct InDouble
 
 }  // namespace
 
-IdentityForms sse2IdentityForms()
+Mismatches tryRootSse2(std::uint64_t firstBlock, std::uint64_t endBlock)
 {
-    return kernelForms<Sse2Lanes, InDouble>("sse2");
+    return tryRootOf<Sse2Lanes, InDouble>(firstBlock, endBlock);
+}
+
+Mismatches tryInnerScaleSse2(std::uint64_t firstBlock, std::uint64_t endBlock)
+{
+    return tryInnerScaleOf<Sse2Lanes, InDouble>(firstBlock, endBlock);
 }
 #endif

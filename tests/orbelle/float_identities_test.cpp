@@ -54,14 +54,18 @@ Mismatches tryInnerScaleInFloat(std::uint64_t firstBlock, std::uint64_t endBlock
 int usableCpus()
 {
     cpu_set_t set;
+    CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0)
         return 1;
     return std::max(1, CPU_COUNT(&set));
 }
 
-// try over all blocks, each thread taking one contiguous share.
+// try over all blocks, each thread taking one contiguous share. A spread for an emulator is tried
+// in this thread: qemu-i386 7.2 hangs in the first pthread_create of this test.
 Mismatches tryAllBlocks(TryBlocks tryBlocks)
 {
+    if (kBlockStride != 1)
+        return tryBlocks(0, kBlockCount);
     const int threadCount = usableCpus();
     std::vector<Mismatches> found(threadCount);
     std::vector<std::thread> threads;
@@ -96,15 +100,9 @@ std::vector<IdentityForms> formsToTry()
     std::vector<IdentityForms> forms;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    IdentityForms sse2 = sse2IdentityForms();
-    sse2.supported = true;
-    forms.push_back(sse2);
-    IdentityForms avx2 = avx2IdentityForms();
-    avx2.supported = __builtin_cpu_supports("avx2");
-    forms.push_back(avx2);
-    IdentityForms avx512 = avx512IdentityForms();
-    avx512.supported = __builtin_cpu_supports("avx512f");
-    forms.push_back(avx512);
+    forms.push_back({"sse2", true, tryRootSse2, tryInnerScaleSse2});
+    forms.push_back({"avx2", __builtin_cpu_supports("avx2") != 0, tryRootAvx2, tryInnerScaleAvx2});
+    forms.push_back({"avx512", __builtin_cpu_supports("avx512f") != 0, tryRootAvx512, tryInnerScaleAvx512});
 #else
     forms.push_back({"float and double", true, tryRootInFloat, tryInnerScaleInFloat});
 #endif
