@@ -16,18 +16,35 @@ const int kRounds = 3001;
 const int kCallsPerRound = 2;
 
 // The ratio to the fastest read that each path should stay within, 0 for none: the chosen kernel
-// is the one that every paint runs, and the wider kernel does the same arithmetic in half the
-// instructions. The one-slot formula is the reference the kernels match, held to nothing.
+// is the one that every paint runs, and a wider kernel does the same arithmetic in fewer
+// instructions, so both are held closer. The one-slot formula is the reference the kernels match,
+// held to nothing.
 double goalOf(const LineEndsPath& path, const LineEndsPath& chosen)
 {
     const std::string name = path.name;
     if (name == "one_slot")
         return 0.0;
-    if (&path == &chosen)
+    if (&path == &chosen || name == "avx2" || name == "avx512")
         return 1.3;
     if (name == "sse2")
         return 1.5;
     return 0.0;
+}
+
+// Whether path may be held to read: the read needs no wider instructions than the path may use.
+bool mayBeHeldTo(const LineEndsPath& path, const TableRead& read)
+{
+    if (*read.narrowestPath == '\0')
+        return true;
+    const std::vector<LineEndsPath>& all = lineEndsPaths();
+    size_t pathAt = 0, readAt = all.size();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (std::string(all[i].name) == path.name)
+            pathAt = i;
+        if (std::string(all[i].name) == read.narrowestPath)
+            readAt = i;
+    }
+    return readAt <= pathAt;
 }
 
 void lineEndsRows(Outcome& outcome)
@@ -76,25 +93,29 @@ void lineEndsRows(Outcome& outcome)
     const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
 
     // Each kernel against the fastest read that uses no wider instructions than it may itself.
-    std::vector<double> fastestBaselineRead, fastestRead;
-    for (size_t r = 0; r < tableReads().size(); ++r) {
-        const TableRead& read = tableReads()[r];
-        const std::vector<double> seconds = scaled(rounds.seconds[paths.size() + r], 1e6);
-        fastestRead = fastestRead.empty() ? seconds : fasterByRound(fastestRead, seconds);
-        if (!read.avx2)
-            fastestBaselineRead = fastestBaselineRead.empty() ? seconds : fasterByRound(fastestBaselineRead, seconds);
-        outcome.floors.push_back({std::string("read_") + read.key, std::string("1. one read of the table, ") + read.name,
-                                  "us", median(seconds)});
-    }
+    for (size_t r = 0; r < tableReads().size(); ++r)
+        outcome.floors.push_back({std::string("read_") + tableReads()[r].key,
+                                  std::string("1. one read of the table, ") + tableReads()[r].name, "us",
+                                  median(scaled(rounds.seconds[paths.size() + r], 1e6))});
     const LineEndsPath* chosen = &chosenLineEndsPath();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const bool isAvx2 = std::string(paths[i]->name) == "avx2";
+        std::vector<double> fastestRead;
+        std::string without;
+        for (size_t r = 0; r < tableReads().size(); ++r) {
+            const TableRead& read = tableReads()[r];
+            if (!mayBeHeldTo(*paths[i], read)) {
+                without += std::string(without.empty() ? " / read without " : ", ") + read.name;
+                continue;
+            }
+            const std::vector<double> seconds = scaled(rounds.seconds[paths.size() + r], 1e6);
+            fastestRead = fastestRead.empty() ? seconds : fasterByRound(fastestRead, seconds);
+        }
         outcome.figures.push_back(heldFigure(paths[i]->name,
                                              std::string("1. lineEnds ") + paths[i]->name +
                                                  (paths[i] == chosen ? " (chosen)" : "") +
-                                                 (isAvx2 ? " / any read" : " / read without AVX2"),
-                                             "us", scaled(rounds.seconds[i], 1e6),
-                                             isAvx2 ? fastestRead : fastestBaselineRead, goalOf(*paths[i], *chosen)));
+                                                 (without.empty() ? " / any read" : without),
+                                             "us", scaled(rounds.seconds[i], 1e6), fastestRead,
+                                             goalOf(*paths[i], *chosen)));
     }
     outcome.notes.push_back(std::string("lineEnds runs the path ") + chosen->name + " on this CPU");
 }

@@ -46,7 +46,9 @@ inline __attribute__((always_inline)) std::uint32_t readTableIn()
     return any;
 }
 
-#if defined(__AVX2__)
+#if defined(__AVX512F__)
+typedef std::uint32_t BuildWords __attribute__((vector_size(64)));
+#elif defined(__AVX2__)
 typedef std::uint32_t BuildWords __attribute__((vector_size(32)));
 #else
 typedef std::uint32_t BuildWords __attribute__((vector_size(16)));
@@ -61,13 +63,26 @@ __attribute__((target("avx2"))) std::uint32_t readTableAvx2()
 }
 #endif
 
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX512F__)
+typedef std::uint32_t Avx512Words __attribute__((vector_size(64)));
+
+__attribute__((target("avx512f"))) std::uint32_t readTableAvx512()
+{
+    return readTableIn<Avx512Words>();
+}
+#endif
+
 std::vector<TableRead> supportedReads()
 {
-    std::vector<TableRead> reads = {{"plain", "a plain loop", readTablePlain, false},
-                                     {"widest", "the build's widest words", readTableWide, false}};
+    std::vector<TableRead> reads = {{"plain", "a plain loop", readTablePlain, ""},
+                                     {"widest", "the build's widest words", readTableWide, ""}};
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX2__)
     if (__builtin_cpu_supports("avx2"))
-        reads.push_back({"avx2", "AVX2 words", readTableAvx2, true});
+        reads.push_back({"avx2", "AVX2 words", readTableAvx2, "avx2"});
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX512F__)
+    if (__builtin_cpu_supports("avx512f"))
+        reads.push_back({"avx512", "AVX-512 words", readTableAvx512, "avx512"});
 #endif
     return reads;
 }

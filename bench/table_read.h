@@ -13,12 +13,14 @@ struct TableRead
     const char* key;
     const char* name;
     std::uint32_t (*read)();
-    // Whether it needs AVX2, which only the AVX2 kernel may be held to.
-    bool avx2;
+    // The narrowest path of lineEnds that may be held to it, for a read in wider words than the
+    // build's ("avx2", "avx512"); "" for every path.
+    const char* narrowestPath;
 };
 
-// Every form this CPU runs: a plain loop, the build's widest vector words, and AVX2 words where the
-// CPU has them, so that an AVX2 kernel is never held to a narrower read than it could do itself.
+// Every form this CPU runs: a plain loop, the build's widest vector words, and AVX2 and AVX-512
+// words where the CPU has them, so that a kernel is never held to a narrower read than it could
+// do itself.
 const std::vector<TableRead>& tableReads();
 
 // The build's widest vector words, with four accumulators: GCC at -O2 does not vectorise a plain loop.

@@ -37,6 +37,12 @@ bool cpuHasAvx2()
     __builtin_cpu_init();  // this may run before the constructor that sets up the answers
     return __builtin_cpu_supports("avx2");
 }
+
+bool cpuHasAvx512f()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
 #endif
 
 }  // namespace
@@ -49,6 +55,7 @@ const std::vector<LineEndsPath>& lineEndsPaths()
 #if defined(ORBELLE_X86_LANE_KERNELS)
         {"sse2", lineEndsSse2, true},
         {"avx2", lineEndsAvx2, cpuHasAvx2()},
+        {"avx512", lineEndsAvx512, cpuHasAvx512f()},
 #endif
     };
     return paths;

@@ -7,9 +7,9 @@
 
 // The line of a normal n: outer = lineOuterScale * n; inner = float(double(outer) * lineInnerScale),
 // formed before the offset; then lineOffsetZ added to z of both.
-const float lineOuterScale = 100.0f;
-const double lineInnerScale = 0.8;
-const float lineOffsetZ = 40.0f;
+constexpr float lineOuterScale = 100.0f;
+constexpr double lineInnerScale = 0.8;
+constexpr float lineOffsetZ = 40.0f;
 
 // The two points of the line the viewer draws for each slot of slots[0, count), in slot order:
 // n = Normalize(slot); no line when n compares equal to zero (a zero or -0 slot, or one so large

@@ -14,6 +14,9 @@ int lineEndsSse2(const vec3* slots, int count, vec3* points);
 
 // lineEnds in eight lanes; only for a CPU that has AVX2.
 int lineEndsAvx2(const vec3* slots, int count, vec3* points);
+
+// lineEnds in sixteen lanes; only for a CPU that has AVX-512F.
+int lineEndsAvx512(const vec3* slots, int count, vec3* points);
 #endif
 
 #endif

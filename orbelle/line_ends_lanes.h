@@ -1,15 +1,22 @@
 // The lane kernel of lineEnds, written once for any number of lanes in blocks of four, over GCC's
-// and Clang's vector types. Only the kernel files include it, each compiled for its own
-// instruction set (line_ends_sse2.cpp, line_ends_avx2.cpp); everything here has internal linkage
-// and calls no inline function of another header, so that the linker can never take the AVX2
-// file's copy of a function for the SSE2 file's.
+// and Clang's vector types. Only the kernel files (line_ends_sse2.cpp, line_ends_avx2.cpp,
+// line_ends_avx512.cpp) and the tests of the float identities include it, each compiled for its
+// own instruction set; everything here has internal linkage and calls no inline function of
+// another header, so that the linker can never take a wider file's copy of a function for the
+// SSE2 file's.
 //
 // Every paint reads all 786 KB of the table, and only 2,046 of its 65,536 slots are filled, so
 // the cost is the read: the slots are tested in runs, a whole run at a time, with wide ORs over
 // their bits and one vector test of the result. The lines of a run that holds a filled slot are
-// worked out in vector lanes, lane by lane the same IEEE operations in the same order as the
-// one-slot formula: the squares, the sum, the reciprocal and the products in float, the root and
-// the inner point's scale in double. A lane of a zero slot gives no line.
+// worked out in vector lanes, lane by lane the same IEEE results as the one-slot formula: the
+// squares, the sum, the reciprocal and the products in the same float operations in the same
+// order, and the formula's two double steps each as one float operation that gives the same
+// float for every input, as tests/orbelle/float_identities_test.cpp proves over all 2^32 of them:
+// - the root of Length, float(sqrt(double(d))), is the float root sqrt(d) (the test
+//   FloatIdentities.FloatRootIsTheDoubleRootRounded);
+// - the inner point's scale, float(double(o) * 0.8), is the one division o / 1.25f (the test
+//   FloatIdentities.DivisionBy1_25IsTheScaleBy0_8InDouble); o * 0.8f is not, for 852,282,774 o.
+// A lane of a zero slot gives no line.
 #ifndef ORBELLE_LINE_ENDS_LANES_H
 #define ORBELLE_LINE_ENDS_LANES_H
 
@@ -34,12 +41,15 @@ static_assert(sizeof(vec3) == kFloatsPerSlot * sizeof(float), "a slot is three f
 const int kBlockSlots = 4;
 const int kBlockFloats = kBlockSlots * kFloatsPerSlot;
 
+// The inner point's divisor: o / 1.25f is float(double(o) * lineInnerScale) for every float o.
+constexpr float kInnerDivisor = 1.25f;
+static_assert(1.0 / double(kInnerDivisor) == lineInnerScale, "0.8 in double is the quotient 1 / 1.25");
+
 // ---- The instruction sets: the lane types, and the steps that need instructions of their own --
 //
 // loadBlocks(p): the vector k of each block's floats, for p = the slots' floats + 4k (the blocks
 // kBlockFloats apart); storeBlocks(p, v): the same for their points (2 * kBlockFloats apart);
-// throughDouble(v, f): float(f(double(v))) in each lane, the lanes as doubles in two halves;
-// sqrt(d): the correctly rounded root of each double; allLanes(m): whether every lane of m is set.
+// sqrt(v): the correctly rounded float root of each lane; allLanes(m): whether every lane of m is set.
 
 // Four lanes, as every x86-64 has them.
 struct Sse2Lanes
@@ -51,13 +61,7 @@ struct Sse2Lanes
 
     static Floats loadBlocks(const float* p) { return _mm_loadu_ps(p); }
     static void storeBlocks(float* p, Floats v) { _mm_storeu_ps(p, v); }
-    template <class F>
-    static Floats throughDouble(Floats v, F f)
-    {
-        const __m128 low = _mm_cvtpd_ps(f(_mm_cvtps_pd(v)));
-        return _mm_movelh_ps(low, _mm_cvtpd_ps(f(_mm_cvtps_pd(_mm_movehl_ps(v, v)))));
-    }
-    static __m128d sqrt(__m128d d) { return _mm_sqrt_pd(d); }
+    static Floats sqrt(Floats v) { return _mm_sqrt_ps(v); }
     static bool allLanes(Ints m) { return _mm_movemask_ps(__m128(m)) == 0xF; }
 };
 
@@ -79,14 +83,40 @@ struct Avx2Lanes
         _mm_storeu_ps(p, _mm256_castps256_ps128(v));
         _mm_storeu_ps(p + 2 * kBlockFloats, _mm256_extractf128_ps(v, 1));
     }
-    template <class F>
-    static Floats throughDouble(Floats v, F f)
-    {
-        const __m256 low = _mm256_castps128_ps256(_mm256_cvtpd_ps(f(_mm256_cvtps_pd(_mm256_castps256_ps128(v)))));
-        return _mm256_insertf128_ps(low, _mm256_cvtpd_ps(f(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)))), 1);
-    }
-    static __m256d sqrt(__m256d d) { return _mm256_sqrt_pd(d); }
+    static Floats sqrt(Floats v) { return _mm256_sqrt_ps(v); }
     static bool allLanes(Ints m) { return _mm256_movemask_ps(__m256(m)) == 0xFF; }
+};
+#endif
+
+#if defined(__AVX512F__)
+// Sixteen lanes, where the file is compiled for AVX-512F.
+struct Avx512Lanes
+{
+    static constexpr int kLanes = 16;
+    typedef float Floats __attribute__((vector_size(64)));
+    typedef std::int32_t Ints __attribute__((vector_size(64)));
+    typedef std::uint32_t Words __attribute__((vector_size(64)));
+
+    // Four 128-bit loads and stores, joined and split with shuffles: GCC 12's own casts and
+    // extracts leave lanes undefined and warn about it.
+    typedef float Block __attribute__((vector_size(16)));
+    typedef float TwoBlocks __attribute__((vector_size(32)));
+    static Floats loadBlocks(const float* p)
+    {
+        const auto block = [p](int k) { return Block(_mm_loadu_ps(p + k * kBlockFloats)); };
+        const TwoBlocks low = __builtin_shufflevector(block(0), block(1), 0, 1, 2, 3, 4, 5, 6, 7);
+        const TwoBlocks high = __builtin_shufflevector(block(2), block(3), 0, 1, 2, 3, 4, 5, 6, 7);
+        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    static void storeBlocks(float* p, Floats v)
+    {
+        _mm_storeu_ps(p, __m128(__builtin_shufflevector(v, v, 0, 1, 2, 3)));
+        _mm_storeu_ps(p + 2 * kBlockFloats, __m128(__builtin_shufflevector(v, v, 4, 5, 6, 7)));
+        _mm_storeu_ps(p + 4 * kBlockFloats, __m128(__builtin_shufflevector(v, v, 8, 9, 10, 11)));
+        _mm_storeu_ps(p + 6 * kBlockFloats, __m128(__builtin_shufflevector(v, v, 12, 13, 14, 15)));
+    }
+    static Floats sqrt(Floats v) { return _mm512_maskz_sqrt_ps(__mmask16(0xFFFF), v); }
+    static bool allLanes(Ints m) { return _mm512_test_epi32_mask(__m512i(m), __m512i(m)) == 0xFFFF; }
 };
 #endif
 
@@ -119,7 +149,8 @@ bool isEmptyRun(const float* run)
 {
     typedef typename Lanes::Words Words;
     constexpr int wordsPerRun = kRunLength * int(sizeof(vec3)) / int(sizeof(Words));
-    static_assert(wordsPerRun % 4 == 0, "a run splits into whole groups of four words");
+    static_assert(wordsPerRun * int(sizeof(Words)) == kRunLength * int(sizeof(vec3)) && wordsPerRun % 2 == 0,
+                  "a run is whole pairs of words");
     const auto load = [](const float* p) {
         Words w;
         __builtin_memcpy(&w, p, sizeof w);
@@ -127,11 +158,16 @@ bool isEmptyRun(const float* run)
     };
     constexpr int step = int(sizeof(Words) / sizeof(float));
     Words a = {}, b = {}, c = {}, d = {};
-    for (int i = 0; i < wordsPerRun; i += 4) {
+    for (int i = 0; i + 4 <= wordsPerRun; i += 4) {
         a |= load(run + (i + 0) * step);
         b |= load(run + (i + 1) * step);
         c |= load(run + (i + 2) * step);
         d |= load(run + (i + 3) * step);
+    }
+    if constexpr (wordsPerRun % 4 == 2) {
+        // A run of 64-byte words has six: two left over.
+        a |= load(run + (wordsPerRun - 2) * step);
+        b |= load(run + (wordsPerRun - 1) * step);
     }
     return Lanes::allLanes((((a | b) | (c | d)) & 0x7FFFFFFFu) == 0u);
 }
@@ -154,8 +190,9 @@ Group<Lanes> loadGroup(const float* in)
     const Floats vx = shuffle<Lanes, 0, 3, 4, 6>(m0, x2y2x3y3);
     const Floats vy = shuffle<Lanes, 0, 2, 5, 7>(y0z0y1z1, x2y2x3y3);
     const Floats vz = shuffle<Lanes, 1, 3, 4, 7>(y0z0y1z1, m2);
-    // Length, as Normalize takes it: (x*x + y*y) + z*z in float, its root in double.
-    const Floats length = Lanes::throughDouble((vx * vx + vy * vy) + vz * vz, [](auto d) { return Lanes::sqrt(d); });
+    // Length, as Normalize takes it: (x*x + y*y) + z*z in float; its root in float, which is the
+    // root in double rounded to float (FloatIdentities.FloatRootIsTheDoubleRootRounded).
+    const Floats length = Lanes::sqrt((vx * vx + vy * vy) + vz * vz);
     return Group<Lanes>{vx, vy, vz, length};
 }
 
@@ -176,10 +213,10 @@ int groupLineEnds(const Group<Lanes>& g, float* points)
     const Floats nz = keep ? vz : vz * r;
     const Ints hasLine = ~((nx == 0.0f) & (ny == 0.0f) & (nz == 0.0f));
     const Floats ox = nx * lineOuterScale, oy = ny * lineOuterScale, oz = nz * lineOuterScale;
-    // The inner point, scaled from the outer one in double and rounded once; then the offset.
-    const auto scale = [](auto d) { return d * lineInnerScale; };
-    const Floats ix = Lanes::throughDouble(ox, scale), iy = Lanes::throughDouble(oy, scale);
-    const Floats iz = Lanes::throughDouble(oz, scale) + lineOffsetZ;
+    // The inner point, float(double(outer) * 0.8) as one float division
+    // (FloatIdentities.DivisionBy1_25IsTheScaleBy0_8InDouble); then the offset.
+    const Floats ix = ox / kInnerDivisor, iy = oy / kInnerDivisor;
+    const Floats iz = oz / kInnerDivisor + lineOffsetZ;
     const Floats oz40 = oz + lineOffsetZ;
 
     // Back to slots, six floats each: pairs of columns interleaved, then pairs of those.

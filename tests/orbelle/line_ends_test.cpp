@@ -239,11 +239,11 @@ std::vector<std::string> pathNames()
     return names;
 }
 
-// A build for x86 has both lane kernels, whatever its compiler flags; other CPUs run the reference.
+// A build for x86 has all three lane kernels, whatever its compiler flags; other CPUs run the reference.
 TEST(LineEndsPathsTest, ThisBuildHasTheKernelsOfItsCpuFamily)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    const std::vector<std::string> expected = {"one_slot", "sse2", "avx2"};
+    const std::vector<std::string> expected = {"one_slot", "sse2", "avx2", "avx512"};
 #else
     const std::vector<std::string> expected = {"one_slot"};
 #endif
@@ -257,7 +257,9 @@ TEST(LineEndsPathsTest, LineEndsRunsTheWidestKernelThisCpuHas)
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    const std::string expected = __builtin_cpu_supports("avx2") ? "avx2" : "sse2";
+    const std::string expected = __builtin_cpu_supports("avx512f") ? "avx512"
+                                 : __builtin_cpu_supports("avx2")  ? "avx2"
+                                                                   : "sse2";
 #else
     const std::string expected = "one_slot";
 #endif
