@@ -259,6 +259,26 @@ TEST(ScaleTest, EachProgramSaysSoAndFailsAtAScaleThatLeavesNoPixel)
     expectEachSaysSoAndFails(cases);
 }
 
+// At a large ratio that still leaves a pixel the window is held to the driver's limits, and closes
+// cleanly. The limits are lowered so that the frame stays small enough to capture.
+#ifdef ORBELLE_QT6
+TEST(ScaleTest, EachProgramShowsItsPictureAtALargeScale)
+{
+    expectEachShowsThePicture({
+        {{"orbelle at 1000 with limits of 1000 pixels", ORBELLE_PATH, {}, with(glLimitsOf(1000), "QT_SCALE_FACTOR=1000"), ""},
+         false, 1000, 1000},
+    });
+    WindowProbe probe;
+    ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
+    const std::unique_ptr<LaunchedProgram> program = startProgram({"trivane at 1000", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=1000"}, ""});
+    ASSERT_GT(program->pid(), 0);
+    const XWindow window = probe.waitForWindowOf(program->pid(), kTimeoutMs);
+    ASSERT_NE(window, 0u) << "a window is shown";
+    probe.requestClose(window);
+    EXPECT_EQ(program->waitForExit(kTimeoutMs), 0);
+}
+#endif
+
 #ifndef ORBELLE_QT6
 TEST(ScaleTest, OnQt5EachProgramDrawsAtOneWhereTheScaleFactorIsNotAboveZero)
 {
@@ -270,6 +290,18 @@ TEST(ScaleTest, OnQt5EachProgramDrawsAtOneWhereTheScaleFactorIsNotAboveZero)
     });
 }
 #endif
+
+// With no font, Qt 5 drew no "Hello" and Qt 6 five boxes, and trivane exited 0.
+TEST(FontTest, TrivaneSaysSoAndFailsWhenFontconfigHasNoFont)
+{
+    const std::string config = std::string(::testing::TempDir()) + "no-fonts-" + std::to_string(getpid()) + ".conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    expectEachSaysSoAndFails({
+        {{"a fontconfig with no fonts", TRIVANE_PATH, {}, {"FONTCONFIG_FILE=" + config}, ""},
+         "trivane: no font to draw with"},
+    });
+    std::remove(config.c_str());
+}
 
 // Standard error on a pipe whose reader has exited, as descriptor 9 of the started programs.
 class BrokenPipe
