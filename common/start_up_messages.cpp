@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -60,10 +61,11 @@ void startUpHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
     if (type != QtFatalMsg)
         return;
-    std::string what = continuing(firstSentence(message));
+    const std::string fatal = firstSentence(message);
+    std::string what = continuing(fatal);
     {
         std::lock_guard<std::mutex> lock(platformWarningMutex);
-        if (!firstPlatformWarning.empty() && firstPlatformWarning != firstSentence(message))
+        if (!firstPlatformWarning.empty() && firstPlatformWarning != fatal)
             what = continuing(firstPlatformWarning) + "; " + what;
     }
     std::fprintf(stderr, "%s: cannot start: %s\n", programName, what.c_str());
