@@ -270,7 +270,9 @@ TEST(ScaleTest, EachProgramShowsItsPictureAtALargeScale)
     });
     WindowProbe probe;
     ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
-    const std::unique_ptr<LaunchedProgram> program = startProgram({"trivane at 1000", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=1000"}, ""});
+    // Of one logical pixel: at Qt's default size the window would take gigabytes.
+    const std::unique_ptr<LaunchedProgram> program =
+        startProgram({"trivane at 1000", TRIVANE_PATH, {"-geometry", "1x1"}, {"QT_SCALE_FACTOR=1000"}, ""});
     ASSERT_GT(program->pid(), 0);
     const XWindow window = probe.waitForWindowOf(program->pid(), kTimeoutMs);
     ASSERT_NE(window, 0u) << "a window is shown";
