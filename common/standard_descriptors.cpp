@@ -1,6 +1,7 @@
 #include "standard_descriptors.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,4 +19,9 @@ void openClosedStandardDescriptors()
             return;
         }
     }
+}
+
+void dropWritesToBrokenPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }

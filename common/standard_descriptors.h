@@ -7,4 +7,10 @@
 // Where /dev/null cannot be opened, the descriptors stay as they are.
 void openClosedStandardDescriptors();
 
+// A write to a pipe whose reader has gone raises SIGPIPE, which ends the process: a window would
+// vanish because whoever read its standard error went away. Ignored, such a write fails with
+// EPIPE and is dropped. A lost X connection still ends the program, through Qt's own check of the
+// connection (status 1). Call it first thing in main.
+void dropWritesToBrokenPipes();
+
 #endif

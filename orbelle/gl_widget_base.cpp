@@ -1,6 +1,8 @@
 #include "gl_widget_base.h"
 
+#include "backing_store_probe.h"
 #include "gl_requirements.h"
+#include "window_scale.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -8,14 +10,14 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-#include <QBackingStore>
 #include <QImage>
 #include <QOffscreenSurface>
-#include <QRegion>
 #endif
 
 namespace {
@@ -62,30 +64,22 @@ void holdToFrameLimit(GLWidgetBase& widget, FrameLimit limit)
                           std::min(logicalPixelsWithin(limit.height, ratio), QWIDGETSIZE_MAX));
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-
-// Whether the backing store of the widget's (created) window keeps an alpha channel, through
-// which Qt 6 composes the widget's frames into the window.
-bool backingStoreHasAlpha(GLWidgetBase& widget)
+// With a context of the widget's kind current: judges it, lets it go with letGo, and holds the
+// widget to the frame the context can draw, at a scale that leaves that frame a pixel at least.
+bool judgeLetGoAndHold(GLWidgetBase& widget, bool drawsIntoFramebufferObject, const std::function<void()>& letGo)
 {
-    QBackingStore* store = widget.backingStore();
-    if (!store)
+    FrameLimit limit{};
+    const bool drawable = judgeCurrentContext(drawsIntoFramebufferObject, limit);
+    letGo();
+    if (!drawable || !requireUsableScale(widget, std::min(limit.width, limit.height), "orbelle"))
         return false;
-    store->resize(widget.size());
-    store->beginPaint(QRegion(0, 0, 1, 1));
-    const QImage* image = dynamic_cast<const QImage*>(store->paintDevice());
-    const bool alpha = image && image->hasAlphaChannel();
-    store->endPaint();
-    return alpha;
+    holdToFrameLimit(widget, limit);
+    return true;
 }
 
-#endif
-
-}  // namespace
-
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 
-bool requireOpenGL(GLWidgetBase& widget)
+bool requireOpenGLOfThisToolkit(GLWidgetBase& widget)
 {
     // Qt 6 composes the widget's frames into its window through QRhi. The offscreen platform has
     // none (Qt warns "QOpenGLWidget is not supported"), and the first flush there crashes; the
@@ -104,20 +98,20 @@ bool requireOpenGL(GLWidgetBase& widget)
     surface.create();
     if (!surface.isValid() || !context.makeCurrent(&surface))
         return failNoContext();
-    FrameLimit limit{};
-    const bool drawable = judgeCurrentContext(true, limit);
-    context.doneCurrent();
-    if (!drawable)
+    if (!judgeLetGoAndHold(widget, true, [&context] { context.doneCurrent(); }))
         return false;
-    holdToFrameLimit(widget, limit);
 
     // Below 24 bits the window's own pixel format has no alpha channel to go with it, so it is
     // given a visual of its own with one.
     const int depth = widget.screen()->depth();
     if (depth < 24)
         widget.setAttribute(Qt::WA_TranslucentBackground);
-    widget.winId();
-    if (!backingStoreHasAlpha(widget))
+    // Qt 6 composes the widget's frames into the window through the backing store's alpha channel.
+    const bool alpha = judgeBackingStore(widget, [](const QPaintDevice* device) {
+        const QImage* image = dynamic_cast<const QImage*>(device);
+        return image && image->hasAlphaChannel();
+    });
+    if (!alpha)
         return fail("no window that can show OpenGL",
                     "the " + std::to_string(depth) + "-bit display gives the window no alpha channel to compose it with");
     return true;
@@ -125,7 +119,7 @@ bool requireOpenGL(GLWidgetBase& widget)
 
 #else
 
-bool requireOpenGL(GLWidgetBase& widget)
+bool requireOpenGLOfThisToolkit(GLWidgetBase& widget)
 {
     // QGLWidget makes its context as it is constructed; without one Qt 5 would show a black window.
     if (!widget.isValid())
@@ -133,13 +127,15 @@ bool requireOpenGL(GLWidgetBase& widget)
     widget.makeCurrent();
     if (!QOpenGLContext::currentContext())
         return failNoContext();
-    FrameLimit limit{};
-    const bool drawable = judgeCurrentContext(false, limit);
-    widget.doneCurrent();
-    if (!drawable)
-        return false;
-    holdToFrameLimit(widget, limit);
-    return true;
+    return judgeLetGoAndHold(widget, false, [&widget] { widget.doneCurrent(); });
 }
 
 #endif
+
+}  // namespace
+
+bool requireOpenGL(GLWidgetBase& widget)
+{
+    // A scale that is no positive number would otherwise be blamed on the context or the display.
+    return requireUsableScale(widget, INT_MAX, "orbelle") && requireOpenGLOfThisToolkit(widget);
+}

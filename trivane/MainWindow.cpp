@@ -23,7 +23,7 @@ MainWindow::~MainWindow()
 void MainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawText(20, 20, QString("Hello"));
+    painter.drawText(20, 20, QString(kGreeting));
 
     PhongTriangle triangle;
     triangle.positions[0].x = 100.0f;

@@ -3,6 +3,9 @@
 
 #include <QWidget>
 
+// The text the window paints above the triangle.
+inline constexpr char kGreeting[] = "Hello";
+
 // Paints "Hello", one triangle and its three normalised vertex normals at fixed pixel positions.
 class MainWindow : public QWidget
 {

@@ -1,26 +1,42 @@
 #include "paintable_window.h"
 
-#include <QBackingStore>
+#include "MainWindow.h"
+#include "backing_store_probe.h"
+#include "window_scale.h"
+
+#include <QFontMetrics>
 #include <QPaintDevice>
-#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 
+#include <climits>
 #include <cstdio>
+
+namespace {
+
+// Whether the window's font has a glyph for every letter of text. Where it lacks them (fontconfig
+// found no fonts), Qt 5 drew no text at all and Qt 6 drew a box for each letter.
+bool fontHasLettersOf(const QWidget& window, const QString& text)
+{
+    const QFontMetrics metrics(window.font());
+    for (const QChar letter : text)
+        if (!metrics.inFont(letter))
+            return false;
+    return true;
+}
+
+}  // namespace
 
 bool requirePaintableWindow(QWidget& window)
 {
-    window.winId();
-    bool paintable = false;
-    if (QBackingStore* store = window.backingStore()) {
-        // The store has pixels, in device pixels under a scale factor, only between these two calls;
-        // nothing painted here is ever flushed to the screen.
-        store->resize(window.size());
-        store->beginPaint(QRegion(0, 0, 1, 1));
-        const QPaintDevice* device = store->paintDevice();
-        paintable = device && device->paintEngine();
-        store->endPaint();
+    if (!requireUsableScale(window, INT_MAX, "trivane"))
+        return false;
+    if (!fontHasLettersOf(window, QString(kGreeting))) {
+        std::fprintf(stderr, "trivane: no font to draw with: Qt has no font with the letters of \"%s\"\n", kGreeting);
+        return false;
     }
+    const bool paintable =
+        judgeBackingStore(window, [](const QPaintDevice* device) { return device && device->paintEngine(); });
     if (!paintable)
         std::fprintf(stderr, "trivane: no window that can be painted: Qt has no paint engine for the %d-bit display\n",
                      window.screen()->depth());

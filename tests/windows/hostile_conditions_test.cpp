@@ -14,7 +14,7 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,20 +48,15 @@ std::unique_ptr<LaunchedProgram> startProgram(const Start& start, const std::str
     return std::unique_ptr<LaunchedProgram>(new LaunchedProgram("/bin/sh", arguments, start.environment, errorPath));
 }
 
-// Polls until the program shows a window or ends. Returns the window, or 0 with the exit status
+// Waits until the program shows a window or ends. Returns the window, or 0 with the exit status
 // in status (-1 if it still ran when the time was up).
 XWindow windowOrExit(WindowProbe& probe, LaunchedProgram& program, int& status)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     status = -1;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (const XWindow window = probe.waitForWindowOf(program.pid(), 0))
-            return window;
-        status = program.waitForExit(20);
-        if (status >= 0)
-            return 0;
-    }
-    return 0;
+    const XWindow window = probe.waitForWindowOf(program.pid(), kTimeoutMs, [&] { return program.waitForExit(0) < 0; });
+    if (!window)
+        status = program.waitForExit(0);
+    return window;
 }
 
 // Expects that the program ends without mapping a window, not even for a moment; returns its exit
@@ -77,7 +72,7 @@ int expectEndsWithoutAWindow(WindowProbe& probe, LaunchedProgram& program)
 struct FailingStart
 {
     Start start;
-    const char* line;  // how the program's one line on standard error begins
+    std::string line;  // how the program's one line on standard error begins
 };
 
 // A status of its own between 1 and 127, and one line of its own on standard error (written to
@@ -211,6 +206,173 @@ TEST(ClosedDescriptorTest, OrbelleWithoutOpenGLEndsWithStandardErrorClosed)
         startProgram({"standard error closed", ORBELLE_PATH, {}, {"QT_XCB_GL_INTEGRATION=none"}, "2>&-"});
     ASSERT_GT(program->pid(), 0);
     EXPECT_EQ(expectEndsWithoutAWindow(probe, *program), 1);
+}
+
+// Qt ends a start it cannot make with a fatal message, which aborted both programs with a core
+// dump; each now says what Qt could not do, in Qt's words, and exits with status 1.
+TEST(StartUpFailureTest, EachProgramSaysWhatQtCouldNotDoAndFails)
+{
+    std::vector<FailingStart> cases;
+    for (const char* path : {ORBELLE_PATH, TRIVANE_PATH}) {
+        const std::string program = std::string(path).substr(std::string(path).rfind('/') + 1);
+        auto line = [&program](const std::string& text) { return program + ": cannot start: " + text; };
+        cases.push_back({{"no display", path, {}, {"DISPLAY"}, ""}, line("could not connect to display")});
+        cases.push_back({{"an empty DISPLAY", path, {}, {"DISPLAY="}, ""}, line("could not connect to display")});
+        cases.push_back({{"a display that is not there", path, {}, {"DISPLAY=:4711"}, ""},
+                         line("could not connect to display :4711")});
+        cases.push_back({{"-platform nonexistent", path, {"-platform", "nonexistent"}, {}, ""},
+                         line("could not find the Qt platform plugin \"nonexistent\"")});
+    }
+    expectEachSaysSoAndFails(cases);
+}
+
+// A device pixel ratio must be a positive number that leaves the window a pixel; Qt 6 takes
+// QT_SCALE_FACTOR=-1 or 0 as it stands, and showed a window of one colour. Qt 5 ignores a scale
+// factor that is not above zero, and draws at 1.
+TEST(ScaleTest, EachProgramSaysSoAndFailsAtAScaleThatLeavesNoPixel)
+{
+    std::vector<FailingStart> cases = {
+        {{"orbelle at a ratio of 1000 whose limits are 900 pixels", ORBELLE_PATH, {},
+          with(glLimitsOf(900), "QT_SCALE_FACTOR=1000"), ""},
+         "orbelle: no usable scale: at a device pixel ratio of 1000 a window of at most 900 pixels a side"},
+        {{"orbelle at an infinite scale factor", ORBELLE_PATH, {}, {"QT_SCALE_FACTOR=inf"}, ""},
+         "orbelle: no usable scale: the device pixel ratio is inf"},
+        {{"trivane at an infinite scale factor", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=inf"}, ""},
+         "trivane: no usable scale: the device pixel ratio is inf"},
+#ifdef ORBELLE_QT6
+        {{"orbelle at -1", ORBELLE_PATH, {}, {"QT_SCALE_FACTOR=-1"}, ""}, "orbelle: no usable scale: the device pixel ratio is -1"},
+        {{"orbelle at 0", ORBELLE_PATH, {}, {"QT_SCALE_FACTOR=0"}, ""}, "orbelle: no usable scale: the device pixel ratio is 0"},
+        {{"trivane at -1", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=-1"}, ""}, "trivane: no usable scale: the device pixel ratio is -1"},
+        {{"trivane at 0", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=0"}, ""}, "trivane: no usable scale: the device pixel ratio is 0"},
+#endif
+    };
+    expectEachSaysSoAndFails(cases);
+}
+
+// At a large ratio that still leaves a pixel the window is held to the driver's limits, and closes
+// cleanly. The limits are lowered so that the frame stays small enough to capture.
+#ifdef ORBELLE_QT6
+TEST(ScaleTest, EachProgramShowsItsPictureAtALargeScale)
+{
+    expectEachShowsThePicture({
+        {{"orbelle at 1000 with limits of 1000 pixels", ORBELLE_PATH, {}, with(glLimitsOf(1000), "QT_SCALE_FACTOR=1000"), ""},
+         false, 1000, 1000},
+    });
+    WindowProbe probe;
+    ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
+    // Of one logical pixel: at Qt's default size the window would take gigabytes.
+    const std::unique_ptr<LaunchedProgram> program =
+        startProgram({"trivane at 1000", TRIVANE_PATH, {"-geometry", "1x1"}, {"QT_SCALE_FACTOR=1000"}, ""});
+    ASSERT_GT(program->pid(), 0);
+    const XWindow window = probe.waitForWindowOf(program->pid(), kTimeoutMs);
+    ASSERT_NE(window, 0u) << "a window is shown";
+    probe.requestClose(window);
+    EXPECT_EQ(program->waitForExit(kTimeoutMs), 0);
+}
+#endif
+
+#ifndef ORBELLE_QT6
+TEST(ScaleTest, OnQt5EachProgramDrawsAtOneWhereTheScaleFactorIsNotAboveZero)
+{
+    expectEachShowsThePicture({
+        {{"orbelle at -1", ORBELLE_PATH, {}, {"QT_SCALE_FACTOR=-1"}, ""}, false, 0, 0},
+        {{"orbelle at 0", ORBELLE_PATH, {}, {"QT_SCALE_FACTOR=0"}, ""}, false, 0, 0},
+        {{"trivane at -1", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=-1"}, ""}, true, 0, 0},
+        {{"trivane at 0", TRIVANE_PATH, {}, {"QT_SCALE_FACTOR=0"}, ""}, true, 0, 0},
+    });
+}
+#endif
+
+// With no font, Qt 5 drew no "Hello" and Qt 6 five boxes, and trivane exited 0.
+TEST(FontTest, TrivaneSaysSoAndFailsWhenFontconfigHasNoFont)
+{
+    const std::string config = std::string(::testing::TempDir()) + "no-fonts-" + std::to_string(getpid()) + ".conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    expectEachSaysSoAndFails({
+        {{"a fontconfig with no fonts", TRIVANE_PATH, {}, {"FONTCONFIG_FILE=" + config}, ""},
+         "trivane: no font to draw with"},
+    });
+    std::remove(config.c_str());
+}
+
+// Standard error on a pipe whose reader has exited, as descriptor 9 of the started programs.
+class BrokenPipe
+{
+public:
+    BrokenPipe()
+    {
+        // A test runner may ignore SIGPIPE, and the programs would inherit that: they must ignore
+        // it themselves.
+        previous_ = std::signal(SIGPIPE, SIG_DFL);
+        int ends[2];
+        if (pipe(ends) == 0) {
+            close(ends[0]);
+            if (dup2(ends[1], kDescriptor) == kDescriptor)
+                broken_ = true;
+            close(ends[1]);
+        }
+    }
+    ~BrokenPipe()
+    {
+        close(kDescriptor);
+        std::signal(SIGPIPE, previous_);
+    }
+    BrokenPipe(const BrokenPipe&) = delete;
+    BrokenPipe& operator=(const BrokenPipe&) = delete;
+
+    bool isBroken() const { return broken_; }
+    static const char* redirection() { return "2>&9"; }
+
+private:
+    static const int kDescriptor = 9;
+    bool broken_ = false;
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// Qt's first warning, or the program's own line, ended the program with SIGPIPE.
+TEST(BrokenStandardErrorTest, TheProgramsShowTheirPicturesWithStandardErrorOnABrokenPipe)
+{
+    const BrokenPipe pipe;
+    ASSERT_TRUE(pipe.isBroken());
+    expectEachShowsThePicture({
+        {{"trivane with a warning from Qt", TRIVANE_PATH, {"-style", "nonexistent"}, {"XDG_RUNTIME_DIR"}, pipe.redirection()},
+         true, 0, 0},
+        {{"orbelle with a warning from Qt", ORBELLE_PATH, {"-style", "nonexistent"}, {"XDG_RUNTIME_DIR"}, pipe.redirection()},
+         false, 0, 0},
+    });
+}
+
+TEST(BrokenStandardErrorTest, TheProgramsEndWithStatusOneWhenTheyCannotStartAndStandardErrorIsABrokenPipe)
+{
+    const BrokenPipe pipe;
+    ASSERT_TRUE(pipe.isBroken());
+    WindowProbe probe;
+    ASSERT_TRUE(probe.isConnected()) << "these tests need an X display; scripts/test provides one";
+    const Start starts[] = {
+        {"orbelle without OpenGL", ORBELLE_PATH, {}, {"QT_XCB_GL_INTEGRATION=none"}, pipe.redirection()},
+        {"orbelle without a platform", ORBELLE_PATH, {"-platform", "nonexistent"}, {}, pipe.redirection()},
+        {"trivane without a platform", TRIVANE_PATH, {"-platform", "nonexistent"}, {}, pipe.redirection()},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        const std::unique_ptr<LaunchedProgram> program = startProgram(start);
+        ASSERT_GT(program->pid(), 0);
+        EXPECT_EQ(expectEndsWithoutAWindow(probe, *program), 1);
+    }
+}
+
+// With HOME where there is no directory, Qt 6 made it, and its shader cache inside. Neither program
+// writes anything; the libraries' caches find no directory to write into.
+TEST(NoFilesTest, TheProgramsCreateNoDirectoryWhereHomeIsMissing)
+{
+    const std::string home = std::string(::testing::TempDir()) + "missing-home-" + std::to_string(getpid());
+    const std::vector<std::string> environment{"HOME=" + home, "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    expectEachShowsThePicture({
+        {{"orbelle", ORBELLE_PATH, {}, environment, ""}, false, 0, 0},
+        {{"trivane", TRIVANE_PATH, {}, environment, ""}, true, 0, 0},
+    });
+    EXPECT_NE(access(home.c_str(), F_OK), 0) << home << " was created";
+    std::system(("rm -rf '" + home + "'").c_str());
 }
 
 #ifdef ORBELLE_QT6
