@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# missing_library_test.sh SOURCE_DIR CXX_COMPILER QT6
+# missing_library_test.sh SOURCE_DIR GENERATOR MAKE_PROGRAM CXX_COMPILER QT6
 # Configures the project with CMake pointed away from one library at a time, as on a machine that
 # lacks its development package: configuring must stop, before generating anything, with a message
 # that names the Debian package to install.
 set -euo pipefail
+# The build's own generator and compiler: a machine may have no other.
 source_dir=$1
-compiler=$2
-qt6=$3
+generator=$2
+make_program=$3
+compiler=$4
+qt6=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -28,7 +31,8 @@ failures=0
 for case in "${cases[@]}"; do
   read -r package debian_package <<<"$case"
   status=0
-  cmake -S "$source_dir" -B "$work/$package" -DCMAKE_CXX_COMPILER="$compiler" -DORBELLE_QT6="$qt6" \
+  cmake -S "$source_dir" -B "$work/$package" -G "$generator" -DCMAKE_MAKE_PROGRAM="$make_program" \
+    -DCMAKE_CXX_COMPILER="$compiler" -DORBELLE_QT6="$qt6" \
     -DCMAKE_DISABLE_FIND_PACKAGE_"$package"=ON >"$work/$package.log" 2>&1 || status=$?
   if [ "$status" -eq 0 ]; then
     echo "FAIL without $package: configuring went on"
