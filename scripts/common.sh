@@ -56,9 +56,12 @@ ensure_packages() {
     sudo=(sudo)
   fi
   say "installing ${#missing[@]} packages with apt-get (the first run's take a few minutes): ${missing[*]}"
-  # sudo's env_reset drops variables set before it, so the front end is set after it.
-  if ! "${sudo[@]}" apt-get update -qq ||
-    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+  # sudo's env_reset drops variables set before it, so the front end is set after it. Another
+  # install (CI's stages, or the system's own updates) may hold apt's locks for a while.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  if ! "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
+    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+      --no-install-recommends "${missing[@]}" >/dev/null; then
     say "apt-get could not install: ${missing[*]}"
     return 1
   fi
