@@ -6,8 +6,8 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 
-# Debian 12 and 13 packages the build, the tests and the virtual display need. They are installed
-# without recommends, so each one is named here.
+# Debian 12, 13 and testing packages the build, the tests and the virtual display need. They are
+# installed without recommends, so each one is named here.
 REQUIRED_PACKAGES=(
   cmake ninja-build g++ binutils
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
@@ -39,7 +39,7 @@ missing_packages() {
 ensure_packages() {
   local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing=()
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-    say "no apt-get here; install these packages (Debian 12 and 13 names) by hand: ${wanted[*]}"
+    say "no apt-get here; install these packages (Debian 12, 13 and testing names) by hand: ${wanted[*]}"
     return 1
   fi
   mapfile -t missing < <(missing_packages "${wanted[@]}" | awk '!seen[$0]++')
