@@ -13,20 +13,15 @@ qt6=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-qt=Qt5
-qt_package=libqt5opengl5-dev
+# The package CMake does not find, and a Debian package the message must name. Qt 6 looks for
+# OpenGL itself, so without OpenGL it is Qt 6 that is missing (and qt6-base-dev brings OpenGL's
+# package): the OpenGL case is the Qt 5 build's.
+cases=("X11 libxdamage-dev" "GTest libgtest-dev" "benchmark libbenchmark-dev")
 if [ "$qt6" = ON ]; then
-  qt=Qt6
-  qt_package=libqt6opengl6-dev
+  cases+=("Qt6 libqt6opengl6-dev")
+else
+  cases+=("Qt5 libqt5opengl5-dev" "OpenGL libglu1-mesa-dev")
 fi
-# The package CMake does not find, and a Debian package the message must name.
-cases=(
-  "$qt $qt_package"
-  "OpenGL libglu1-mesa-dev"
-  "X11 libxdamage-dev"
-  "GTest libgtest-dev"
-  "benchmark libbenchmark-dev"
-)
 failures=0
 for case in "${cases[@]}"; do
   read -r package debian_package <<<"$case"
