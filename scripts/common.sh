@@ -6,13 +6,13 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 
-# Debian 12 and 13 packages the build, the tests and the virtual display need. They are installed
-# without recommends, so each one is named here.
+# Debian 12, 13 and testing packages the build, the tests and the virtual display need. They are
+# installed without recommends, so each one is named here.
 REQUIRED_PACKAGES=(
   cmake ninja-build g++ binutils
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core openbox
+  xvfb x11-utils fonts-dejavu-core openbox
   python3 shellcheck
   dpkg-dev  # dpkg-gencontrol: the installed size that the package's repack is tested against
 )
@@ -40,10 +40,10 @@ missing_packages() {
 ensure_packages() {
   local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing=()
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-    say "no apt-get here; install these packages (Debian 12 and 13 names) by hand: ${wanted[*]}"
+    say "no apt-get here; install these packages (Debian 12, 13 and testing names) by hand: ${wanted[*]}"
     return 1
   fi
-  mapfile -t missing < <(missing_packages "${wanted[@]}")
+  mapfile -t missing < <(missing_packages "${wanted[@]}" | awk '!seen[$0]++')
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
@@ -56,10 +56,13 @@ ensure_packages() {
     fi
     sudo=(sudo)
   fi
-  say "installing: ${missing[*]}"
-  # sudo's env_reset drops variables set before it, so the front end is set after it.
-  if ! "${sudo[@]}" apt-get update -qq ||
-    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+  say "installing ${#missing[@]} packages with apt-get (the first run's take a few minutes): ${missing[*]}"
+  # sudo's env_reset drops variables set before it, so the front end is set after it. Another
+  # install (CI's stages, or the system's own updates) may hold apt's locks for a while.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  if ! "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
+    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+      --no-install-recommends "${missing[@]}" >/dev/null; then
     say "apt-get could not install: ${missing[*]}"
     return 1
   fi
@@ -85,7 +88,9 @@ build_project() {
     if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
       generator=(-G Ninja)
     fi
+    say "configuring $dir"
     (cd "$ROOT" && cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null) || return 1
+    say "building $dir"
   fi
   cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)"
 }
@@ -95,47 +100,30 @@ build_default_project() {
   build_project "$BUILD_DIR" "${DEFAULT_CONFIGURE[@]}"
 }
 
+# Whether DISPLAY names a display that answers. A server that accepts the connection and never
+# answers would hold xdpyinfo for ever: it gets a few seconds, then this says so and gives up.
+DISPLAY_CHECK_SECONDS=5
 display_works() {
-  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+  [ -n "${DISPLAY:-}" ] || return 1
+  local status=0
+  timeout --kill-after=1 "$DISPLAY_CHECK_SECONDS" xdpyinfo >/dev/null 2>&1 || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    say "the display $DISPLAY did not answer within $DISPLAY_CHECK_SECONDS s; using a virtual one"
+  fi
+  [ "$status" -eq 0 ]
 }
 
-# Runs a command on a fresh virtual X display and passes its exit status on.
+# Runs a command on a fresh virtual X display (scripts/own_display.sh) and passes its exit status on.
 run_on_virtual_display() {
-  if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
-    say "no X display (DISPLAY is '${DISPLAY:-}') and no Xvfb to make one: install the xvfb and xauth packages"
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    say "no X display (DISPLAY is '${DISPLAY:-}') and no Xvfb to make one: install the xvfb package"
     return 1
   fi
-  local log runtime_dir=""
-  log=$(mktemp)
+  local runtime_dir="" status=0
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     runtime_dir=$(mktemp -d)
-    export XDG_RUNTIME_DIR=$runtime_dir
   fi
-  # xvfb-run starts the command even when Xvfb died, and its clean-up can change the exit
-  # status; so the command runs behind a few lines that first try the display and, when they
-  # cannot reach it, create the file named by their first argument.
-  local no_display="$log.no-display"
-  local try_display_then_run
-  try_display_then_run=$(
-    cat <<'EOF'
-mark=$1
-shift
-if ! xdpyinfo >/dev/null 2>&1; then
-  : >"$mark"
-  exit 1
-fi
-exec "$@"
-EOF
-  )
-  local status=0
-  xvfb-run --auto-servernum --error-file="$log" --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-    bash -c "$try_display_then_run" try-display "$no_display" "$@" || status=$?
-  if [ -e "$no_display" ]; then
-    say "the virtual X display failed to start: $(head -n 1 "$log")"
-    rm -f "$no_display"
-    status=1
-  fi
-  rm -f "$log"
+  XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir} bash "$ROOT/scripts/own_display.sh" "$@" || status=$?
   if [ -n "$runtime_dir" ]; then
     rm -rf "$runtime_dir"
   fi
@@ -151,29 +139,40 @@ run_on_a_display() {
   fi
 }
 
-# print_skipped_tests DIR: after a ctest run in DIR, one line naming each test that skipped itself
-# and the reason it gave, from ctest's log; a "100 % tests passed" can hide them. A GoogleTest skip
-# is logged as "...: Skipped" with the reason on the next line; a test that ctest counts as skipped
-# by its exit status is logged as passed, so such a test says why in a line with "skipped: ".
+# Where scripts/test and .ci/cross have ctest write its JUnit report, in the build folder.
+CTEST_JUNIT=Testing/ctest-junit.xml
+
+# print_skipped_tests DIR: after a ctest run in DIR with --output-junit DIR/$CTEST_JUNIT, one line
+# naming each test that skipped itself and the reason it gave; a "100 % tests passed" can hide them.
+# A GoogleTest skip prints "...: Skipped" with the reason on the next line; a test that ctest counts
+# as skipped by its exit status says why in a line with "skipped: ".
 print_skipped_tests() {
-  local log="$1/Testing/Temporary/LastTest.log" line test="" reason_follows=0 skipped=()
-  [ -f "$log" ] || return 0
-  while IFS= read -r line; do
-    if [ "$reason_follows" -eq 1 ]; then
-      skipped+=("$test (${line:-no reason given})")
-      reason_follows=0
-    fi
-    case "$line" in
-      [0-9]*/[0-9]*" Test: "*) test=${line#* Test: } ;;
-      "Command: "*) ;;
-      *": Skipped") reason_follows=1 ;;
-      *"skipped: "*) skipped+=("$test (${line#*skipped: })") ;;
-    esac
-  done <"$log"
-  if [ ${#skipped[@]} -eq 0 ]; then
-    echo "skipped in $1: none"
-  else
-    echo "skipped in $1: ${#skipped[@]}"
-    printf '  %s\n' "${skipped[@]}"
-  fi
+  [ -f "$1/$CTEST_JUNIT" ] || return 0
+  /usr/bin/python3 - "$1" "$1/$CTEST_JUNIT" <<'EOF'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+folder, report = sys.argv[1:]
+skipped = []
+for case in ElementTree.parse(report).getroot().iter("testcase"):
+    lines = (case.findtext("system-out") or "").splitlines()
+    reason = None
+    for i, line in enumerate(lines):
+        if line.endswith(": Skipped"):
+            reason = lines[i + 1] if i + 1 < len(lines) and lines[i + 1] else "no reason given"
+            break
+        if "skipped: " in line:
+            reason = line.split("skipped: ", 1)[1]
+            break
+    marked = case.find("skipped")
+    if reason is None and marked is not None:
+        reason = marked.get("message") or "no reason given"
+    if reason is not None:
+        skipped.append(f"{case.get('name')} ({reason})")
+if skipped:
+    print(f"skipped in {folder}: {len(skipped)}")
+    print("".join(f"  {test}\n" for test in skipped), end="")
+else:
+    print(f"skipped in {folder}: none")
+EOF
 }

@@ -28,6 +28,10 @@ if(ORBELLE_SYSROOT)
 else()
   set(target_root /usr/${ORBELLE_CROSS_TRIPLET})
 endif()
+# The target's own binutils objdump (binutils-<triplet>, which the cross GCC brings), also under
+# Clang: left to itself CMake takes llvm-objdump where one is installed and else this machine's
+# objdump, which reads no other architecture.
+find_program(CMAKE_OBJDUMP NAMES ${ORBELLE_CROSS_TRIPLET}-objdump REQUIRED)
 set(CMAKE_FIND_ROOT_PATH ${ORBELLE_CROSS_PREFIX} ${target_root})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

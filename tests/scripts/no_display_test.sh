@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# A PATH with every command of this machine except the two that make a virtual display.
+# A PATH with every command of this machine except Xvfb, which makes the virtual display.
 mkdir "$work/bin"
 for dir in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
   [ -d "$dir" ] || continue
@@ -17,14 +17,13 @@ for dir in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
     # An empty folder gives its pattern back unexpanded.
     [ -e "$command" ] || continue
     name=$(basename "$command")
-    case "$name" in xvfb-run | Xvfb) continue ;; esac
+    case "$name" in Xvfb) continue ;; esac
     [ -e "$work/bin/$name" ] || ln -s "$command" "$work/bin/$name"
   done
 done
 # The same PATH, with an Xvfb that cannot start.
 mkdir "$work/broken"
 cp -a "$work/bin/." "$work/broken/"
-ln -s /usr/bin/xvfb-run "$work/broken/xvfb-run"
 cat >"$work/broken/Xvfb" <<'EOF'
 #!/bin/sh
 echo "Xvfb: cannot open the display socket" >&2

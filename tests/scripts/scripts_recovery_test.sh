@@ -61,7 +61,7 @@ EOF
 # The fake apt-get writes the front end that install saw beside itself.
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/sh
-if [ "$1" = install ]; then echo "${DEBIAN_FRONTEND:-unset}" >"$(dirname "$0")/front-end"; fi
+case " $* " in *" install "*) echo "${DEBIAN_FRONTEND:-unset}" >"$(dirname "$0")/front-end" ;; esac
 exit 0
 EOF
 chmod +x "$work/bin/"*

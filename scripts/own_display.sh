@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND [ARGUMENT...]
 # Runs a command on a virtual X display of its own (1280x1024, 24 bits unless told), under a
-# reparenting window manager if asked, and passes its exit status on. Each --server-option is
-# one more word for Xvfb's command line (+iglx, or -extension and then Composite). The window
-# tests run through it to hold on displays other than the bare 24-bit one that scripts/test makes.
+# reparenting window manager if asked, and exits with the command's status, whatever stopping the
+# display gives. Each --server-option is one more word for Xvfb's command line (+iglx, or
+# -extension and then Composite). The one way the project starts a virtual display: scripts/run,
+# scripts/test and scripts/bench run through it where there is no display, and the window tests
+# to hold on displays other than the bare 24-bit one that scripts/test makes.
 set -euo pipefail
-usage="usage: own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND..."
+usage() {
+  echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND..." >&2
+  exit 2
+}
 depth=24
 window_manager=""
 server_options=()
@@ -18,7 +23,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "${1:-}" in
-  ""|--depth|--window-manager|--server-option) echo "$usage" >&2; exit 2 ;;
+  "" | --depth | --window-manager | --server-option) usage ;;
 esac
 
 say() { echo "own_display.sh: $*" >&2; }
@@ -27,7 +32,7 @@ if [ -n "$window_manager" ]; then
   needed+=("$window_manager")
 fi
 for tool in "${needed[@]}"; do
-  command -v "$tool" >/dev/null 2>&1 || { say "$tool is not installed"; exit 1; }
+  command -v "$tool" >/dev/null 2>&1 || { say "the virtual X display failed to start: $tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -40,6 +45,7 @@ stop() {
   fi
 }
 cleanup() {
+  set +e  # nothing here may change the status the script exits with: that is the command's
   stop "$manager"
   stop "$server"
   rm -rf "$work"
@@ -47,8 +53,11 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number itself and writes it once it is ready: no race with
-# other servers starting at the same time.
-Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp "${server_options[@]}" 3>"$work/number" 2>"$work/server.log" &
+# other servers starting at the same time. Without -noreset it would reset whenever its last
+# client leaves, and close the connection of a client that connected meanwhile: its next request
+# dies of SIGPIPE.
+Xvfb -displayfd 3 -noreset -screen 0 "1280x1024x$depth" -nolisten tcp "${server_options[@]}" \
+  3>"$work/number" 2>"$work/server.log" &
 server=$!
 for _ in $(seq 100); do
   [ -s "$work/number" ] && break
@@ -56,7 +65,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ ! -s "$work/number" ]; then
-  say "Xvfb did not start: $(tail -n 1 "$work/server.log")"
+  say "the virtual X display failed to start: $(tail -n 1 "$work/server.log")"
   exit 1
 fi
 DISPLAY=":$(tr -d '\n' <"$work/number")"
@@ -120,4 +129,9 @@ if [ -n "$window_manager" ]; then
   stop "$first_client"
 fi
 
-"$@"
+# The command's status, not the clean-up's.
+status=0
+"$@" || status=$?
+trap - EXIT
+cleanup
+exit "$status"
