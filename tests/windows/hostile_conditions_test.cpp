@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -363,17 +364,27 @@ TEST(BrokenStandardErrorTest, TheProgramsEndWithStatusOneWhenTheyCannotStartAndS
 }
 
 // With HOME where there is no directory, Qt 6 made it, and its shader cache inside. Neither program
-// writes anything; the libraries' caches find no directory to write into.
+// writes anything of its own. The libraries' caches, which the manual pages name with the settings
+// that turn them off, are kept out of the test: Mesa's is off, and fontconfig, which makes a missing
+// HOME to cache a font folder that the system's cache lacks when it may not write that one (as any
+// user but root), finds a folder of the test's first.
 TEST(NoFilesTest, TheProgramsCreateNoDirectoryWhereHomeIsMissing)
 {
     const std::string home = std::string(::testing::TempDir()) + "missing-home-" + std::to_string(getpid());
-    const std::vector<std::string> environment{"HOME=" + home, "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    const std::string fontCache = home + "-font-cache";
+    const std::string fontConfig = home + "-fonts.conf";
+    ASSERT_EQ(mkdir(fontCache.c_str(), 0700), 0) << fontCache;
+    std::ofstream(fontConfig) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" << fontCache
+                              << "</cachedir>\n  <include>/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
+    const std::vector<std::string> environment{"HOME=" + home, "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                               "MESA_SHADER_CACHE_DISABLE=true", "FONTCONFIG_FILE=" + fontConfig};
     expectEachShowsThePicture({
         {{"orbelle", ORBELLE_PATH, {}, environment, ""}, false, 0, 0},
         {{"trivane", TRIVANE_PATH, {}, environment, ""}, true, 0, 0},
     });
     EXPECT_NE(access(home.c_str(), F_OK), 0) << home << " was created";
-    std::system(("rm -rf '" + home + "'").c_str());
+    std::system(("rm -rf '" + home + "' '" + fontCache + "'").c_str());
+    std::remove(fontConfig.c_str());
 }
 
 #ifdef ORBELLE_QT6
