@@ -17,6 +17,9 @@ function(flag_accepted_silently flag variable)
   list(JOIN ARGN " " earlier)
   set(CMAKE_REQUIRED_FLAGS "-Werror ${earlier}")
   set(CMAKE_REQUIRED_QUIET ON)
+  # The compile's warnings are the question. A link would get the earlier flags too, and Clang 21
+  # warns there that -fno-finite-math-only is unused.
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
   check_cxx_compiler_flag("${flag}" ${cache_name})
   set(${variable} ${${cache_name}} PARENT_SCOPE)
 endfunction()
