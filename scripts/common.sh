@@ -78,9 +78,9 @@ packages_for_preset() {
   echo "${packages[*]}"
 }
 
-# build_project DIR [CONFIGURE ARGUMENT...]: configures DIR unless a configure there has finished,
-# then builds it. A configure that failed leaves a cache but no build file, and is done again.
-build_project() {
+# configure_project DIR [CONFIGURE ARGUMENT...]: configures DIR unless a configure there has
+# finished. A configure that failed leaves a cache but no build file, and is done again.
+configure_project() {
   local dir=$1
   shift
   if [ ! -f "$dir/CMakeCache.txt" ] || { [ ! -f "$dir/build.ninja" ] && [ ! -f "$dir/Makefile" ]; }; then
@@ -92,7 +92,13 @@ build_project() {
     (cd "$ROOT" && cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null) || return 1
     say "building $dir"
   fi
-  cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+# build_project DIR [CONFIGURE ARGUMENT...]: configures DIR as configure_project does, then
+# builds it.
+build_project() {
+  configure_project "$@" || return 1
+  cmake --build "$1" --parallel "$(nproc 2>/dev/null || echo 2)"
 }
 
 # Builds build/ the one way scripts/run and scripts/test configure it.
