@@ -1,15 +1,16 @@
 #include "window_scale.h"
 
+#include "logical_pixels.h"
+
 #include <QScreen>
 #include <QWidget>
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
 
 // The ratio as a user would have written it: "0.5", "-1", "1000", "nan".
-std::string written(double value)
+std::string ratioAsWritten(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -20,10 +21,10 @@ std::string written(double value)
 
 std::string scaleShortfall(double ratio, int limitDevicePixels)
 {
-    if (!std::isfinite(ratio) || ratio <= 0.0)
-        return "the device pixel ratio is " + written(ratio) + ", not a positive number";
-    if (std::floor(static_cast<double>(limitDevicePixels) / ratio) < 1.0)
-        return "at a device pixel ratio of " + written(ratio) + " a window of at most " +
+    if (!isUsableDevicePixelRatio(ratio))
+        return "the device pixel ratio is " + ratioAsWritten(ratio) + ", not a positive number";
+    if (logicalPixelsWithin(limitDevicePixels, ratio) < 1)
+        return "at a device pixel ratio of " + ratioAsWritten(ratio) + " a window of at most " +
                std::to_string(limitDevicePixels) + " pixels a side has less than one pixel";
     return "";
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -42,11 +41,4 @@ FrameLimit drawableFrameLimit(int maxViewportWidth, int maxViewportHeight, int m
 {
     const int square = leastReported(leastReported(INT_MAX, maxTextureSize), maxRenderbufferSize);
     return {leastReported(square, maxViewportWidth), leastReported(square, maxViewportHeight)};
-}
-
-int logicalPixelsWithin(int devicePixels, double ratio)
-{
-    if (!(ratio > 0.0))
-        return devicePixels;
-    return static_cast<int>(std::min(std::floor(devicePixels / ratio), static_cast<double>(INT_MAX)));
 }

@@ -26,9 +26,4 @@ struct FrameLimit
 FrameLimit drawableFrameLimit(int maxViewportWidth, int maxViewportHeight, int maxTextureSize,
                               int maxRenderbufferSize);
 
-// floor(devicePixels / ratio): the most logical pixels whose device pixels stay within
-// devicePixels at that device pixel ratio, at most INT_MAX. A ratio that is not above zero
-// (NaN too) counts as 1.
-int logicalPixelsWithin(int devicePixels, double ratio);
-
 #endif

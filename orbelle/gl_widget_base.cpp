@@ -2,6 +2,7 @@
 
 #include "backing_store_probe.h"
 #include "gl_requirements.h"
+#include "logical_pixels.h"
 #include "window_scale.h"
 
 #include <QGuiApplication>

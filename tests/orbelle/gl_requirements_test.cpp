@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -96,42 +95,6 @@ TEST(DrawableFrameLimitTest, LimitsNotReportedAreLeftOut)
         const FrameLimit limit = drawableFrameLimit(c.viewportWidth, c.viewportHeight, c.texture, c.renderbuffer);
         EXPECT_EQ(limit.width, c.width);
         EXPECT_EQ(limit.height, c.height);
-    }
-}
-
-struct RatioCase
-{
-    int devicePixels;
-    double ratio;
-    int logical;
-};
-
-// The logical size, times the ratio and rounded as Qt rounds a device size, stays within the limit.
-TEST(LogicalPixelsWithinTest, TheMostLogicalPixelsThatFit)
-{
-    const RatioCase cases[] = {
-        {16384, 1.0, 16384}, {16384, 2.0, 8192}, {16384, 1.5, 10922}, {16384, 1.25, 13107},
-        {16383, 2.0, 8191},  {1, 2.0, 0},        {INT_MAX, 1.0, INT_MAX},
-    };
-    for (const RatioCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.devicePixels) + " at " + std::to_string(c.ratio));
-        const int logical = logicalPixelsWithin(c.devicePixels, c.ratio);
-        EXPECT_EQ(logical, c.logical);
-        EXPECT_LE(std::lround(logical * c.ratio), c.devicePixels);
-    }
-}
-
-TEST(LogicalPixelsWithinTest, DegenerateRatios)
-{
-    const RatioCase cases[] = {
-        {4096, 0.0, 4096},                       // no ratio: one logical pixel per device pixel
-        {4096, -2.0, 4096},                      // the same
-        {4096, std::nan(""), 4096},              // the same
-        {INT_MAX, 0.5, INT_MAX},                 // twice INT_MAX does not fit an int
-    };
-    for (const RatioCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.devicePixels) + " at " + std::to_string(c.ratio));
-        EXPECT_EQ(logicalPixelsWithin(c.devicePixels, c.ratio), c.logical);
     }
 }
 
