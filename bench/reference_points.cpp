@@ -18,7 +18,7 @@ std::string pointsMismatch(const vec3* points, int count, const std::vector<vec3
     if (count != int(reference.size()))
         return std::to_string(count) + " points, the reference has " + std::to_string(reference.size());
     for (size_t i = 0; i < reference.size(); ++i)
-        if (slotBitsOf(points[i]) != slotBitsOf(reference[i]))
+        if (bits3Of(points[i]) != bits3Of(reference[i]))
             return "point " + std::to_string(i) + " is " + hexBits(points[i].x, points[i].y, points[i].z) +
                    ", the reference " + hexBits(reference[i].x, reference[i].y, reference[i].z);
     return "";

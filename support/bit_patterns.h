@@ -1,10 +1,10 @@
 #ifndef SUPPORT_BIT_PATTERNS_H
 #define SUPPORT_BIT_PATTERNS_H
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 // Expected results are written as bit patterns, so a check never depends on the arithmetic it checks.
@@ -29,11 +29,33 @@ inline float floatFromBits(std::uint32_t bits)
     return f;
 }
 
-// The bit patterns of a vector's x, y and z.
+// The bit patterns of a vector's x, y and z: an expected result, or one slot of the table.
 struct Bits3
 {
     std::uint32_t x, y, z;
 };
+
+inline bool operator==(Bits3 a, Bits3 b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline bool operator!=(Bits3 a, Bits3 b)
+{
+    return !(a == b);
+}
+
+// x first, then y, then z: an order for maps keyed by a slot's bits.
+inline bool operator<(Bits3 a, Bits3 b)
+{
+    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+}
+
+template <typename Vector>
+Bits3 bits3Of(const Vector& v)
+{
+    return {bitsOf(v.x), bitsOf(v.y), bitsOf(v.z)};
+}
 
 // "x y z" as eight hex digits each, for a failure message.
 inline std::string hexBits(float x, float y, float z)
@@ -49,13 +71,10 @@ inline std::string hexBits(Bits3 b)
     return hexBits(floatFromBits(b.x), floatFromBits(b.y), floatFromBits(b.z));
 }
 
-// The bit patterns of one slot's x, y and z.
-using SlotBits = std::array<std::uint32_t, 3>;
-
-template <typename Vector>
-SlotBits slotBitsOf(const Vector& v)
+// As hexBits, so that a failed comparison shows the three patterns.
+inline std::ostream& operator<<(std::ostream& out, Bits3 b)
 {
-    return {bitsOf(v.x), bitsOf(v.y), bitsOf(v.z)};
+    return out << hexBits(b);
 }
 
 #endif

@@ -18,14 +18,14 @@ namespace {
 const std::uint32_t kHalfRoot2 = 0x3F3504F3;  // 0.70710677, 1/sqrt(2) rounded to float
 const std::uint32_t kNegHalfRoot2 = 0xBF3504F3;
 
-SlotBits slotBits(int slot)
+Bits3 slotBits(int slot)
 {
-    return slotBitsOf(normalTable[slot]);
+    return bits3Of(normalTable[slot]);
 }
 
 bool isEmpty(int slot)
 {
-    return slotBits(slot) == SlotBits{0, 0, 0};
+    return slotBits(slot) == Bits3{0, 0, 0};
 }
 
 // 0 for a face or seed slot, else the highest level whose digit is non-zero; -1 if any digit is 4-7.
@@ -42,9 +42,9 @@ int highestDigitField(int slot)
     return (slot >> 15) ? -1 : highest;
 }
 
-std::vector<SlotBits> snapshot()
+std::vector<Bits3> snapshot()
 {
-    std::vector<SlotBits> all(normalTableSize);
+    std::vector<Bits3> all(normalTableSize);
     for (int i = 0; i < normalTableSize; ++i)
         all[i] = slotBits(i);
     return all;
@@ -72,7 +72,7 @@ TEST(InitNormalTableTest, ClearsEverySlotToPositiveZero)
     normalTable[12345] = vec3(std::nanf(""), 1.0f, -1.0f);
     initNormalTable();
     for (int i = 0; i < normalTableSize; ++i)
-        ASSERT_EQ(slotBits(i), (SlotBits{0, 0, 0})) << "slot " << i;
+        ASSERT_EQ(slotBits(i), (Bits3{0, 0, 0})) << "slot " << i;
 }
 
 TEST_F(NormalTableTest, FillsExactlyTheSeedsAndEveryWellFormedCode)
@@ -107,7 +107,7 @@ TEST_F(NormalTableTest, EverySlotMatchesTheIndependentReferenceToTheBit)
 
 TEST_F(NormalTableTest, SeedsAreExact)
 {
-    const SlotBits seeds[6] = {
+    const Bits3 seeds[6] = {
         {0, 0x3F800000, 0}, {0, 0xBF800000, 0}, {0, 0, 0x3F800000},
         {0, 0, 0xBF800000}, {0x3F800000, 0, 0}, {0xBF800000, 0, 0},
     };
@@ -122,7 +122,7 @@ TEST_F(NormalTableTest, FirstLevelMidpointsToTheBit)
     struct Case
     {
         int slot;
-        SlotBits expected;
+        Bits3 expected;
     };
     const Case cases[] = {
         {8, {0, kHalfRoot2, kHalfRoot2}},            // face 0, +y and +z
@@ -158,7 +158,7 @@ TEST_F(NormalTableTest, DeeperSlotsPointWhereTheSubdivisionLeads)
 
 TEST_F(NormalTableTest, SharedEdgesHoldBitEqualCopiesAtTheSameLevel)
 {
-    std::map<SlotBits, std::vector<int>> slotsOf;
+    std::map<Bits3, std::vector<int>> slotsOf;
     for (int i = 0; i < normalTableSize; ++i)
         if (!isEmpty(i))
             slotsOf[slotBits(i)].push_back(i);
@@ -196,7 +196,7 @@ TEST_F(NormalTableTest, MidpointsHaveUnitLengthWithinOneUlp)
 
 TEST_F(NormalTableTest, RebuildingGivesTheSameValuesWhateverTheTableHeld)
 {
-    const std::vector<SlotBits> clean = snapshot();
+    const std::vector<Bits3> clean = snapshot();
 
     buildNormalTable();
     EXPECT_EQ(snapshot(), clean) << "a second build over a built table";
@@ -204,8 +204,8 @@ TEST_F(NormalTableTest, RebuildingGivesTheSameValuesWhateverTheTableHeld)
     fillWith(-2.5f);
     buildNormalTable();
     for (int i = 0; i < normalTableSize; ++i) {
-        if (clean[i] == SlotBits{0, 0, 0})
-            EXPECT_EQ(slotBits(i), (SlotBits{0xC0200000, 0xC0200000, 0xC0200000})) << "untouched slot " << i;
+        if (clean[i] == Bits3{0, 0, 0})
+            EXPECT_EQ(slotBits(i), (Bits3{0xC0200000, 0xC0200000, 0xC0200000})) << "untouched slot " << i;
         else
             EXPECT_EQ(slotBits(i), clean[i]) << "slot " << i;
     }
@@ -270,7 +270,7 @@ TEST(RecursiveBuildNormalTableTest, SplitsExactlyWhileTheShiftIsAtMostEleven)
 
 TEST_F(NormalTableTest, ShiftAboveElevenWritesNothing)
 {
-    const std::vector<SlotBits> before = snapshot();
+    const std::vector<Bits3> before = snapshot();
     for (int shift : {12, 13, 100, INT_MAX}) {
         SCOPED_TRACE(shift);
         recursiveBuildNormalTable(0, 0, 2, 4, shift);
@@ -286,7 +286,7 @@ TEST_F(NormalTableTest, ShiftNineSplitsOnceWithoutRecursing)
     normalTable[4] = vec3(1, 0, 0);
     recursiveBuildNormalTable(0, 0, 2, 4, 9);
 
-    std::vector<SlotBits> expected(normalTableSize, SlotBits{0, 0, 0});
+    std::vector<Bits3> expected(normalTableSize, Bits3{0, 0, 0});
     expected[0] = {0, 0x3F800000, 0};
     expected[2] = {0, 0, 0x3F800000};
     expected[4] = {0x3F800000, 0, 0};

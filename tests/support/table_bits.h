@@ -8,25 +8,25 @@
 #include <vector>
 
 // The whole table that reference rows describe: size slots, those the rows leave out all zero.
-inline std::vector<SlotBits> expandReference(const std::vector<ReferenceRow>& rows, int size)
+inline std::vector<Bits3> expandReference(const std::vector<ReferenceRow>& rows, int size)
 {
-    std::vector<SlotBits> table(size_t(size), SlotBits{0, 0, 0});
+    std::vector<Bits3> table(size_t(size), Bits3{0, 0, 0});
     for (const ReferenceRow& row : rows)
-        table[size_t(row.slot)] = {row.bits[0], row.bits[1], row.bits[2]};
+        table[size_t(row.slot)] = Bits3{row.bits[0], row.bits[1], row.bits[2]};
     return table;
 }
 
 // Counts the slots of table whose bits differ from expected, which is as long as the table, and
 // names the first five with both sets of bits.
 template <typename Vector>
-int tableDifferences(const Vector* table, const std::vector<SlotBits>& expected)
+int tableDifferences(const Vector* table, const std::vector<Bits3>& expected)
 {
     int count = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const SlotBits holds = slotBitsOf(table[i]);
+        const Bits3 holds = bits3Of(table[i]);
         if (holds != expected[i] && ++count <= 5)
-            ADD_FAILURE() << "slot " << i << ": expected " << hexBits({expected[i][0], expected[i][1], expected[i][2]})
-                          << ", holds " << hexBits({holds[0], holds[1], holds[2]});
+            ADD_FAILURE() << "slot " << i << ": expected " << hexBits(expected[i])
+                          << ", holds " << hexBits(holds);
     }
     return count;
 }
