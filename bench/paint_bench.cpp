@@ -91,53 +91,75 @@ bool prepare(PaintScene& scene, std::vector<vec3>& reference, Outcome& outcome)
     return outcome.error.empty();
 }
 
-void callsRows(PaintScene& scene, Outcome& outcome)
+// A figure's or a floor's name in the counters, and what the report calls it.
+struct RowName
 {
-    std::vector<vec3> reference, wholeTable(2 * normalTableSize);
-    if (!prepare(scene, reference, outcome))
-        return;
-    const Paints paints = paintsOf(scene, reference, wholeTable);
-    const Rounds rounds = timeInRounds(
-        {callsOf(paints.sample), callsOf(paints.floor), callsOf(paints.floorAfterRead), callsOf(paints.pointsFirst)},
-        kRounds, kCallsPerRound);
-    const std::vector<double> sample = scaled(rounds.seconds[0], 1e6);
-    const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
-    const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
-    const std::vector<double> pointsFirst = scaled(rounds.seconds[3], 1e6);
-    outcome.figures.push_back(heldFigure("calls", "2. paint, its GL calls", "us", sample, floor, 1.10));
-    outcome.figures.push_back(
-        gapFigure("calls_after_read", "2. paint's calls / floor paint after one read", "us", sample, floorAfterRead));
-    outcome.figures.push_back(
-        gapFigure("points_first", "2. points of the whole table first / floor paint", "us", pointsFirst, floor));
-    outcome.floors.push_back({"floor", "2. floor paint: the same calls from ready vertices", "us", median(floor)});
-    outcome.floors.push_back(
-        {"floor_after_read", "2. floor paint after one read of the table", "us", median(floorAfterRead)});
-}
+    const char* name;
+    const char* what;
+};
 
-void frameRows(PaintScene& scene, Outcome& outcome)
+// One benchmark of paints: how each paint is timed, and the rows it makes of them; pointsFirst
+// also times the paint that works out the points of the whole table first, a gap of the calls.
+struct PaintRows
+{
+    TimedJob (*timedAs)(const std::function<void()>& paint);
+    RowName paint;
+    double goal;
+    RowName paintAfterRead;
+    RowName floor;
+    RowName floorAfterRead;
+    bool pointsFirst;
+};
+
+const PaintRows kCallsRows = {
+    callsOf,
+    {"calls", "2. paint, its GL calls"},
+    1.10,
+    {"calls_after_read", "2. paint's calls / floor paint after one read"},
+    {"floor", "2. floor paint: the same calls from ready vertices"},
+    {"floor_after_read", "2. floor paint after one read of the table"},
+    true,
+};
+
+const PaintRows kFrameRows = {
+    frameOf,
+    {"frame", "2. paint and glFinish, the whole frame"},
+    1.03,
+    {"frame_after_read", "2. whole frame / floor paint after one read"},
+    {"floor", "2. floor paint and glFinish"},
+    {"floor_after_read", "2. floor paint after one read, and glFinish"},
+    false,
+};
+
+void paintRows(PaintScene& scene, const PaintRows& rows, Outcome& outcome)
 {
     std::vector<vec3> reference, wholeTable(2 * normalTableSize);
     if (!prepare(scene, reference, outcome))
         return;
     const Paints paints = paintsOf(scene, reference, wholeTable);
+    std::vector<TimedJob> jobs = {rows.timedAs(paints.sample), rows.timedAs(paints.floor),
+                                  rows.timedAs(paints.floorAfterRead)};
+    if (rows.pointsFirst)
+        jobs.push_back(rows.timedAs(paints.pointsFirst));
     glFinish();
-    const Rounds rounds =
-        timeInRounds({frameOf(paints.sample), frameOf(paints.floor), frameOf(paints.floorAfterRead)}, kRounds, kCallsPerRound);
+    const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
     const std::vector<double> sample = scaled(rounds.seconds[0], 1e6);
     const std::vector<double> floor = scaled(rounds.seconds[1], 1e6);
     const std::vector<double> floorAfterRead = scaled(rounds.seconds[2], 1e6);
-    outcome.figures.push_back(heldFigure("frame", "2. paint and glFinish, the whole frame", "us", sample, floor, 1.03));
+    outcome.figures.push_back(heldFigure(rows.paint.name, rows.paint.what, "us", sample, floor, rows.goal));
     outcome.figures.push_back(
-        gapFigure("frame_after_read", "2. whole frame / floor paint after one read", "us", sample, floorAfterRead));
-    outcome.floors.push_back({"floor", "2. floor paint and glFinish", "us", median(floor)});
-    outcome.floors.push_back(
-        {"floor_after_read", "2. floor paint after one read, and glFinish", "us", median(floorAfterRead)});
+        gapFigure(rows.paintAfterRead.name, rows.paintAfterRead.what, "us", sample, floorAfterRead));
+    if (rows.pointsFirst)
+        outcome.figures.push_back(gapFigure("points_first", "2. points of the whole table first / floor paint", "us",
+                                            scaled(rounds.seconds[3], 1e6), floor));
+    outcome.floors.push_back({rows.floor.name, rows.floor.what, "us", median(floor)});
+    outcome.floors.push_back({rows.floorAfterRead.name, rows.floorAfterRead.what, "us", median(floorAfterRead)});
 }
 
 }  // namespace
 
 void addPaintRows(Report& report, PaintScene& scene)
 {
-    report.add("BM_PaintCalls", [&scene](Outcome& outcome) { callsRows(scene, outcome); });
-    report.add("BM_WholeFrame", [&scene](Outcome& outcome) { frameRows(scene, outcome); });
+    report.add("BM_PaintCalls", [&scene](Outcome& outcome) { paintRows(scene, kCallsRows, outcome); });
+    report.add("BM_WholeFrame", [&scene](Outcome& outcome) { paintRows(scene, kFrameRows, outcome); });
 }
