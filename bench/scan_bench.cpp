@@ -15,49 +15,50 @@ namespace {
 const int kRounds = 3001;
 const int kCallsPerRound = 2;
 
-// The ratio to the fastest read that each path should stay within, 0 for none: the chosen kernel
-// is the one that every paint runs, and a wider kernel does the same arithmetic in fewer
-// instructions, so both are held closer. The one-slot formula is the reference the kernels match,
-// held to nothing.
-double goalOf(const LineEndsPath& path, const LineEndsPath& chosen)
+// The ratio to the fastest read that each path should stay within, 0 for none, by the slots it
+// works out at once: the chosen kernel is the one that every paint runs, and a wider kernel does
+// the same arithmetic in fewer instructions, so both are held closer. The one-slot formula is the
+// reference the kernels match, held to nothing.
+struct PathGoal
 {
-    const std::string name = path.name;
-    if (name == "one_slot")
-        return 0.0;
-    if (&path == &chosen || name == "avx2" || name == "avx512")
-        return 1.3;
-    if (name == "sse2")
-        return 1.5;
+    int lanes;
+    double goal;
+    double goalWhenChosen;
+};
+
+const PathGoal kPathGoals[] = {
+    {1, 0.0, 0.0},   // one_slot
+    {4, 1.5, 1.3},   // sse2
+    {8, 1.3, 1.3},   // avx2
+    {16, 1.3, 1.3},  // avx512
+};
+
+double goalOf(const LineEndsPath& path, bool chosen)
+{
+    for (const PathGoal& entry : kPathGoals)
+        if (entry.lanes == path.lanes)
+            return chosen ? entry.goalWhenChosen : entry.goal;
     return 0.0;
 }
 
-// Whether path may be held to read: the read needs no wider instructions than the path may use.
+// Whether path may be held to read: the read needs no wider words than the path's lanes.
 bool mayBeHeldTo(const LineEndsPath& path, const TableRead& read)
 {
-    if (*read.narrowestPath == '\0')
-        return true;
-    const std::vector<LineEndsPath>& all = lineEndsPaths();
-    size_t pathAt = 0, readAt = all.size();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (std::string(all[i].name) == path.name)
-            pathAt = i;
-        if (std::string(all[i].name) == read.narrowestPath)
-            readAt = i;
-    }
-    return readAt <= pathAt;
+    return path.lanes >= read.fewestLanes;
 }
 
-void lineEndsRows(Outcome& outcome)
+// The paths this CPU runs, each checked against the reference points of a paint: a path that gives
+// other points than the paint must is not worth timing. None, with the outcome's error set, when
+// one gives other points or the reference cannot be read.
+std::vector<const LineEndsPath*> pathsGivingTheReference(Outcome& outcome)
 {
     initNormalTable();
     buildNormalTable();
     const std::vector<vec3> reference = referencePaintPoints();
     if (reference.empty()) {
         outcome.error = "cannot read the reference points of a paint";
-        return;
+        return {};
     }
-
-    // A path that gives other points than the paint must is not worth timing.
     std::vector<vec3> points(2 * normalTableSize);
     std::vector<const LineEndsPath*> paths;
     for (const LineEndsPath& path : lineEndsPaths()) {
@@ -69,11 +70,23 @@ void lineEndsRows(Outcome& outcome)
         const std::string mismatch = pointsMismatch(points.data(), count, reference);
         if (!mismatch.empty()) {
             outcome.error = std::string("path ") + path.name + " gives other points than the reference: " + mismatch;
-            return;
+            return {};
         }
         paths.push_back(&path);
     }
+    return paths;
+}
 
+// Each path's times and each read's, in microseconds by round, timed taking turns.
+struct ScanTimes
+{
+    std::vector<std::vector<double>> paths;
+    std::vector<std::vector<double>> reads;
+};
+
+ScanTimes timePathsAndReads(const std::vector<const LineEndsPath*>& paths)
+{
+    std::vector<vec3> points(2 * normalTableSize);
     std::vector<TimedJob> jobs;
     for (const LineEndsPath* path : paths)
         jobs.push_back({[path, &points] {
@@ -91,32 +104,59 @@ void lineEndsRows(Outcome& outcome)
                         },
                         {}});
     const Rounds rounds = timeInRounds(jobs, kRounds, kCallsPerRound);
+    ScanTimes times;
+    for (size_t i = 0; i < paths.size(); ++i)
+        times.paths.push_back(scaled(rounds.seconds[i], 1e6));
+    for (size_t r = 0; r < tableReads().size(); ++r)
+        times.reads.push_back(scaled(rounds.seconds[paths.size() + r], 1e6));
+    return times;
+}
 
-    // Each kernel against the fastest read that uses no wider instructions than it may itself.
+// The floor a path is held to: the fastest, round by round, of the reads that use no wider words
+// than it may itself, and how the report names it (" / any read", " / read without AVX2 words").
+struct PathFloor
+{
+    std::vector<double> times;
+    std::string against;
+};
+
+PathFloor floorOf(const LineEndsPath& path, const std::vector<std::vector<double>>& readTimes)
+{
+    PathFloor floor;
+    for (size_t r = 0; r < tableReads().size(); ++r) {
+        const TableRead& read = tableReads()[r];
+        if (!mayBeHeldTo(path, read)) {
+            floor.against += std::string(floor.against.empty() ? " / read without " : ", ") + read.name;
+            continue;
+        }
+        floor.times = floor.times.empty() ? readTimes[r] : fasterByRound(floor.times, readTimes[r]);
+    }
+    if (floor.against.empty())
+        floor.against = " / any read";
+    return floor;
+}
+
+Figure pathFigure(const LineEndsPath& path, bool chosen, const std::vector<double>& times, const PathFloor& floor)
+{
+    return heldFigure(path.name,
+                      std::string("1. lineEnds ") + path.name + (chosen ? " (chosen)" : "") + floor.against, "us",
+                      times, floor.times, goalOf(path, chosen));
+}
+
+void lineEndsRows(Outcome& outcome)
+{
+    const std::vector<const LineEndsPath*> paths = pathsGivingTheReference(outcome);
+    if (!outcome.error.empty())
+        return;
+    const ScanTimes times = timePathsAndReads(paths);
     for (size_t r = 0; r < tableReads().size(); ++r)
         outcome.floors.push_back({std::string("read_") + tableReads()[r].key,
                                   std::string("1. one read of the table, ") + tableReads()[r].name, "us",
-                                  median(scaled(rounds.seconds[paths.size() + r], 1e6))});
+                                  median(times.reads[r])});
     const LineEndsPath* chosen = &chosenLineEndsPath();
-    for (size_t i = 0; i < paths.size(); ++i) {
-        std::vector<double> fastestRead;
-        std::string without;
-        for (size_t r = 0; r < tableReads().size(); ++r) {
-            const TableRead& read = tableReads()[r];
-            if (!mayBeHeldTo(*paths[i], read)) {
-                without += std::string(without.empty() ? " / read without " : ", ") + read.name;
-                continue;
-            }
-            const std::vector<double> seconds = scaled(rounds.seconds[paths.size() + r], 1e6);
-            fastestRead = fastestRead.empty() ? seconds : fasterByRound(fastestRead, seconds);
-        }
-        outcome.figures.push_back(heldFigure(paths[i]->name,
-                                             std::string("1. lineEnds ") + paths[i]->name +
-                                                 (paths[i] == chosen ? " (chosen)" : "") +
-                                                 (without.empty() ? " / any read" : without),
-                                             "us", scaled(rounds.seconds[i], 1e6), fastestRead,
-                                             goalOf(*paths[i], *chosen)));
-    }
+    for (size_t i = 0; i < paths.size(); ++i)
+        outcome.figures.push_back(
+            pathFigure(*paths[i], paths[i] == chosen, times.paths[i], floorOf(*paths[i], times.reads)));
     outcome.notes.push_back(std::string("lineEnds runs the path ") + chosen->name + " on this CPU");
 }
 

@@ -74,15 +74,15 @@ __attribute__((target("avx512f"))) std::uint32_t readTableAvx512()
 
 std::vector<TableRead> supportedReads()
 {
-    std::vector<TableRead> reads = {{"plain", "a plain loop", readTablePlain, ""},
-                                     {"widest", "the build's widest words", readTableWide, ""}};
+    std::vector<TableRead> reads = {{"plain", "a plain loop", readTablePlain, 0},
+                                     {"widest", "the build's widest words", readTableWide, 0}};
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX2__)
     if (__builtin_cpu_supports("avx2"))
-        reads.push_back({"avx2", "AVX2 words", readTableAvx2, "avx2"});
+        reads.push_back({"avx2", "AVX2 words", readTableAvx2, 8});
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX512F__)
     if (__builtin_cpu_supports("avx512f"))
-        reads.push_back({"avx512", "AVX-512 words", readTableAvx512, "avx512"});
+        reads.push_back({"avx512", "AVX-512 words", readTableAvx512, 16});
 #endif
     return reads;
 }

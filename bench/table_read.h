@@ -13,9 +13,9 @@ struct TableRead
     const char* key;
     const char* name;
     std::uint32_t (*read)();
-    // The narrowest path of lineEnds that may be held to it, for a read in wider words than the
-    // build's ("avx2", "avx512"); "" for every path.
-    const char* narrowestPath;
+    // The fewest lanes of 32 bits a path of lineEnds must have to be held to it, for a read in
+    // wider words than the build's (8 for AVX2 words, 16 for AVX-512 words); 0 for every path.
+    int fewestLanes;
 };
 
 // Every form this CPU runs: a plain loop, the build's widest vector words, and AVX2 and AVX-512

@@ -51,11 +51,11 @@ const std::vector<LineEndsPath>& lineEndsPaths()
 {
     // Narrowest first: the reference, then the kernels in the order of their instruction sets.
     static const std::vector<LineEndsPath> paths = {
-        {"one_slot", lineEndsOneSlot, true},
+        {"one_slot", lineEndsOneSlot, 1, true},
 #if defined(ORBELLE_X86_LANE_KERNELS)
-        {"sse2", lineEndsSse2, true},
-        {"avx2", lineEndsAvx2, cpuHasAvx2()},
-        {"avx512", lineEndsAvx512, cpuHasAvx512f()},
+        {"sse2", lineEndsSse2, 4, true},
+        {"avx2", lineEndsAvx2, 8, cpuHasAvx2()},
+        {"avx512", lineEndsAvx512, 16, cpuHasAvx512f()},
 #endif
     };
     return paths;

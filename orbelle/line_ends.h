@@ -24,6 +24,8 @@ struct LineEndsPath
 {
     const char* name;
     LineEndsFunction function;
+    // How many slots it works out at once: 1 for the one-slot formula, else its kernel's lanes.
+    int lanes;
     bool supported;
 };
 
