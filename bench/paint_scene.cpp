@@ -32,7 +32,7 @@ std::string PaintScene::makeCurrent()
             return failure_;
         application_ = std::make_unique<QApplication>(argc_, argv_);
         sample_ = std::make_unique<BenchSample>();
-        if (requireOpenGL(*sample_)) {
+        if (requireOpenGL(*sample_, "orbelle_bench")) {
             sample_->show();
             QApplication::processEvents();
         } else {

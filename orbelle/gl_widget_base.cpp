@@ -23,28 +23,29 @@
 
 namespace {
 
-bool fail(const char* missing, const std::string& why)
+// Says in program's one line what is missing and why; false, for the check to return.
+bool sayMissing(const char* program, const char* missing, const std::string& why)
 {
-    std::fprintf(stderr, "orbelle: %s: %s\n", missing, why.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program, missing, why.c_str());
     return false;
 }
 
-bool failNoContext()
+bool sayNoContext(const char* program)
 {
-    return fail("no usable OpenGL context",
-                "Qt could not make one on the " + QGuiApplication::platformName().toStdString() + " platform");
+    return sayMissing(program, "no usable OpenGL context",
+                      "Qt could not make one on the " + QGuiApplication::platformName().toStdString() + " platform");
 }
 
 // With the widget's kind of context current: whether it can draw the paint, and if so, the
 // largest frame it can draw in device pixels.
-bool judgeCurrentContext(bool drawsIntoFramebufferObject, FrameLimit& limit)
+bool judgeCurrentContext(const char* program, bool drawsIntoFramebufferObject, FrameLimit& limit)
 {
     const QOpenGLContext* context = QOpenGLContext::currentContext();
     const std::string shortfall =
         fixedFunctionShortfall(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                context->format().profile() == QSurfaceFormat::CoreProfile);
     if (!shortfall.empty())
-        return fail("no usable OpenGL context", shortfall);
+        return sayMissing(program, "no usable OpenGL context", shortfall);
     GLint viewport[2] = {0, 0};
     GLint texture = 0;
     GLint renderbuffer = 0;
@@ -65,14 +66,15 @@ void holdToFrameLimit(GLWidgetBase& widget, FrameLimit limit)
                           std::min(logicalPixelsWithin(limit.height, ratio), QWIDGETSIZE_MAX));
 }
 
-// With a context of the widget's kind current: judges it, lets it go with letGo, and holds the
-// widget to the frame the context can draw, at a scale that leaves that frame a pixel at least.
-bool judgeLetGoAndHold(GLWidgetBase& widget, bool drawsIntoFramebufferObject, const std::function<void()>& letGo)
+// With a context of the widget's kind current: judges it, releases it, and holds the widget to
+// the frame the context can draw, at a scale that leaves that frame a pixel at least.
+bool requireCurrentContextAndHoldToItsFrame(GLWidgetBase& widget, const char* program, bool drawsIntoFramebufferObject,
+                                            const std::function<void()>& releaseContext)
 {
     FrameLimit limit{};
-    const bool drawable = judgeCurrentContext(drawsIntoFramebufferObject, limit);
-    letGo();
-    if (!drawable || !requireUsableScale(widget, std::min(limit.width, limit.height), "orbelle"))
+    const bool drawable = judgeCurrentContext(program, drawsIntoFramebufferObject, limit);
+    releaseContext();
+    if (!drawable || !requireUsableScale(widget, std::min(limit.width, limit.height), program))
         return false;
     holdToFrameLimit(widget, limit);
     return true;
@@ -80,26 +82,27 @@ bool judgeLetGoAndHold(GLWidgetBase& widget, bool drawsIntoFramebufferObject, co
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 
-bool requireOpenGLOfThisToolkit(GLWidgetBase& widget)
+bool requireOpenGLOfThisToolkit(GLWidgetBase& widget, const char* program)
 {
     // Qt 6 composes the widget's frames into its window through QRhi. The offscreen platform has
     // none (Qt warns "QOpenGLWidget is not supported"), and the first flush there crashes; the
     // platforms that also lack it make no GL context at all, which the check below finds.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return fail("no window that can show OpenGL", "Qt's offscreen platform cannot compose an OpenGL widget");
+        return sayMissing(program, "no window that can show OpenGL",
+                          "Qt's offscreen platform cannot compose an OpenGL widget");
 
     // QOpenGLWidget makes its context only when first shown, and without one Qt 6 crashes in the
     // flush; so a context of the widget's format is made and made current beforehand, and dropped.
     QOpenGLContext context;
     context.setFormat(widget.format());
     if (!context.create())
-        return failNoContext();
+        return sayNoContext(program);
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
     if (!surface.isValid() || !context.makeCurrent(&surface))
-        return failNoContext();
-    if (!judgeLetGoAndHold(widget, true, [&context] { context.doneCurrent(); }))
+        return sayNoContext(program);
+    if (!requireCurrentContextAndHoldToItsFrame(widget, program, true, [&context] { context.doneCurrent(); }))
         return false;
 
     // Below 24 bits the window's own pixel format has no alpha channel to go with it, so it is
@@ -113,30 +116,30 @@ bool requireOpenGLOfThisToolkit(GLWidgetBase& widget)
         return image && image->hasAlphaChannel();
     });
     if (!alpha)
-        return fail("no window that can show OpenGL",
-                    "the " + std::to_string(depth) + "-bit display gives the window no alpha channel to compose it with");
+        return sayMissing(program, "no window that can show OpenGL",
+                          "the " + std::to_string(depth) + "-bit display gives the window no alpha channel to compose it with");
     return true;
 }
 
 #else
 
-bool requireOpenGLOfThisToolkit(GLWidgetBase& widget)
+bool requireOpenGLOfThisToolkit(GLWidgetBase& widget, const char* program)
 {
     // QGLWidget makes its context as it is constructed; without one Qt 5 would show a black window.
     if (!widget.isValid())
-        return failNoContext();
+        return sayNoContext(program);
     widget.makeCurrent();
     if (!QOpenGLContext::currentContext())
-        return failNoContext();
-    return judgeLetGoAndHold(widget, false, [&widget] { widget.doneCurrent(); });
+        return sayNoContext(program);
+    return requireCurrentContextAndHoldToItsFrame(widget, program, false, [&widget] { widget.doneCurrent(); });
 }
 
 #endif
 
 }  // namespace
 
-bool requireOpenGL(GLWidgetBase& widget)
+bool requireOpenGL(GLWidgetBase& widget, const char* program)
 {
     // A scale that is no positive number would otherwise be blamed on the context or the display.
-    return requireUsableScale(widget, INT_MAX, "orbelle") && requireOpenGLOfThisToolkit(widget);
+    return requireUsableScale(widget, INT_MAX, program) && requireOpenGLOfThisToolkit(widget, program);
 }

@@ -37,8 +37,8 @@ inline void fitViewportToWidget(GLWidgetBase& widget)
 // size its GL context can draw. It needs a device pixel ratio that leaves that size a pixel, a
 // context that can draw with the fixed-function pipeline, and on Qt 6 also a platform and a
 // window that can compose the widget's frames. When one is missing, it says what in one line on
-// standard error and returns false, and the widget must not be shown. It makes no GL call that a
-// paint would see.
-bool requireOpenGL(GLWidgetBase& widget);
+// standard error, "program: what is missing: why", and returns false, and the widget must not be
+// shown. It makes no GL call that a paint would see.
+bool requireOpenGL(GLWidgetBase& widget, const char* program);
 
 #endif

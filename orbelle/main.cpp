@@ -6,14 +6,16 @@
 
 int main(int argc, char** argv)
 {
+    // The name that begins each line of the program's own.
+    const char* const program = "orbelle";
     openClosedStandardDescriptors();
     dropWritesToBrokenPipes();
-    endFatalStartUpMessagesAs("orbelle");
+    endFatalStartUpMessagesAs(program);
     // The viewer compiles no shaders of its own; Qt 6 would keep those of its widget in files.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(argc, argv);
     Sample sample("");
-    if (!requireOpenGL(sample))
+    if (!requireOpenGL(sample, program))
         return 1;
     sample.show();
     leaveFatalMessagesToQt();
