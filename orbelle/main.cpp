@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     const char* const program = "orbelle";
     openClosedStandardDescriptors();
     dropWritesToBrokenPipes();
-    endFatalStartUpMessagesAs(program);
+    endFailedStartsInOneLine(program);
     // The viewer compiles no shaders of its own; Qt 6 would keep those of its widget in files.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(argc, argv);

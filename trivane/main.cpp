@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
 {
     openClosedStandardDescriptors();
     dropWritesToBrokenPipes();
-    endFatalStartUpMessagesAs("trivane");
+    endFailedStartsInOneLine("trivane");
     QApplication app(argc, argv);
     MainWindow window;
     if (!requirePaintableWindow(window))
