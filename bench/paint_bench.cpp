@@ -59,7 +59,7 @@ Paints paintsOf(PaintScene& scene, const std::vector<vec3>& reference, std::vect
 
 // The paint's calls alone: the driver's queue is drained before each, untimed, so that no earlier
 // frame is still being rasterised.
-TimedJob callsOf(const std::function<void()>& paint)
+TimedJob timingCallsAlone(const std::function<void()>& paint)
 {
     return {[paint] {
                 paint();
@@ -69,7 +69,7 @@ TimedJob callsOf(const std::function<void()>& paint)
 }
 
 // The whole frame: the calls and glFinish.
-TimedJob frameOf(const std::function<void()>& paint)
+TimedJob timingWholeFrame(const std::function<void()>& paint)
 {
     return {[paint] {
                 paint();
@@ -80,7 +80,7 @@ TimedJob frameOf(const std::function<void()>& paint)
 }
 
 // The scene made current and the reference points read, or the outcome's error set.
-bool prepare(PaintScene& scene, std::vector<vec3>& reference, Outcome& outcome)
+bool makeCurrentAndReadReference(PaintScene& scene, std::vector<vec3>& reference, Outcome& outcome)
 {
     outcome.error = scene.makeCurrent();
     if (!outcome.error.empty())
@@ -112,7 +112,7 @@ struct PaintRows
 };
 
 const PaintRows kCallsRows = {
-    callsOf,
+    timingCallsAlone,
     {"calls", "2. paint, its GL calls"},
     1.10,
     {"calls_after_read", "2. paint's calls / floor paint after one read"},
@@ -122,7 +122,7 @@ const PaintRows kCallsRows = {
 };
 
 const PaintRows kFrameRows = {
-    frameOf,
+    timingWholeFrame,
     {"frame", "2. paint and glFinish, the whole frame"},
     1.03,
     {"frame_after_read", "2. whole frame / floor paint after one read"},
@@ -134,7 +134,7 @@ const PaintRows kFrameRows = {
 void paintRows(PaintScene& scene, const PaintRows& rows, Outcome& outcome)
 {
     std::vector<vec3> reference, wholeTable(2 * normalTableSize);
-    if (!prepare(scene, reference, outcome))
+    if (!makeCurrentAndReadReference(scene, reference, outcome))
         return;
     const Paints paints = paintsOf(scene, reference, wholeTable);
     std::vector<TimedJob> jobs = {rows.timedAs(paints.sample), rows.timedAs(paints.floor),
