@@ -51,6 +51,7 @@ inline bool operator<(Bits3 a, Bits3 b)
     return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
 }
 
+// The patterns of any vector's x, y and z, a NaN's payload and a zero's sign kept.
 template <typename Vector>
 Bits3 bits3Of(const Vector& v)
 {
