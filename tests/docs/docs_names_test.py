@@ -8,9 +8,11 @@ command. It reads the inline code, the shell blocks (```sh and unmarked ones) an
 Each kind of name is known by its shape or by the words in front of it, and is looked up where
 that kind is defined:
 
-- paths: a word whose first folder is one at the top of the repository (or a top-level file, or
-  a file name with a source file's ending, looked up by its base name) must exist; one under
-  build/ must exist in this build. Anything under build-*/ or ~ is made by a run, and is left alone.
+- paths: a word whose first folder is one at the top of the repository, or one letter away from
+  one (test/), or a top-level file, must exist; so must a file name with a source file's ending,
+  looked up by its base name. One under build/ must exist in this build. Anything under build-*/
+  or ~ is made by a run, and is left alone; other relative paths (share/applications, fontconfig/)
+  are the install tree's or other programs'.
 - links: a relative link must lead to a file.
 - tests: a span of the form Suite.Name (gtest's * and ? allowed) must match a test that ctest
   lists or that a GoogleTest binary of ctest's commands lists with --gtest_list_tests; ctest's -R
@@ -18,13 +20,15 @@ that kind is defined:
 - identifiers: a span that is one name in mixed case (NoFusedMultiplyAdd, QOpenGLWidget,
   paintGL, lineEnds(...), Qt::AA_DisableShaderDiskCache) must be a ctest test, a GoogleTest
   suite or test, a CMake target, or an identifier of the C++ sources with their comments and
-  strings left out, so that a test name that survives only in a comment still fails. Such a span
+  strings left out (A::B as a pair the sources write), so that a test name that survives only in
+  a comment still fails. Such a span
   is code or a test in these docs, never a word of prose, so one that is none of these is a
   stale name. Names in one case (vec3, DISPLAY, lintian) are commands, packages or variables
   of other programs, and are not checked; orbelle_* and trivane_* and *_test must be targets.
 - labels: the values of -L and -LE, and a span after the word "label", must be ctest labels.
 - presets: the values of --preset and --except, a span after the word "preset", and a span
-  shaped like a preset name (gcc-*, clang-*, qt6-*, sanitize), must be configure presets.
+  shaped like a preset name (gcc-*, clang-*, qt6-*, sanitize), must be configure presets; after
+  ctest, cmake --build or cmake --workflow, presets of that kind.
 - the scripts' options: after a script of the repository in a command, each argument must be one
   its usage line names (read from the script: its --options, a choice such as orbelle|trivane
   or one taken from an array named there, such as .ci/fresh_root's releases and .ci/cross's
@@ -35,6 +39,8 @@ that kind is defined:
 - CMake options: -DORBELLE_*= must set an option or cache variable that the CMake files define
   (option, cmake_dependent_option, set(... CACHE)); a bare ORBELLE_* may also be an environment
   variable that a shell script reads.
+- .ci/fresh_root's functions and variables, for those who source it: a span that starts with
+  fresh_root_* or FRESH_ROOT_* must start with one that a shell script defines.
 - benchmarks: BM_* spans and --benchmark_filter values must name benchmarks of orbelle_bench,
   when it is built.
 
@@ -128,6 +134,14 @@ def source_files(source):
             yield os.path.join(top, f)
 
 
+def one_letter_apart(a, b):
+    """Whether one letter changed, added or left out makes a of b; not when they are equal."""
+    if len(a) == len(b):
+        return sum(x != y for x, y in zip(a, b)) == 1
+    short, long = sorted((a, b), key=len)
+    return len(long) == len(short) + 1 and any(long[:i] + long[i + 1:] == short for i in range(len(long)))
+
+
 def cpp_identifiers(paths):
     """The identifiers of C++ files, and each pair A::B of them, their comments and literals left out."""
     found = set()
@@ -145,14 +159,17 @@ class Usage:
     value), the choices its positional arguments have, and where the rest goes."""
 
     def __init__(self, text):
-        self.options, self.choices, self.rest, self.known, self.repeated = {}, [], None, False, False
-        m = re.search(r'usage: (.*?)" >&2', text)
+        self.options, self.choices, self.known, self.repeated = {}, [], False, False
+        self.to_ctest = self.to_benchmark = self.to_command = self.free = False
+        m = re.search(r"usage: (.*)", text)
         if not m:
             return
         self.known = True
+        # The message ends where its quotes do.
+        message = re.sub(r"""(\\n)?["'][^"']*$""", "", m.group(1))
         arrays = {n: v.split() for n, v in re.findall(r"^(?:declare -a )?(\w+)=\(([^)]*)\)", text, re.M)}
         line = re.sub(r"\$\(IFS='\|'; echo \"\$\{(\w+)\[\*\]\}\"\)", lambda a: "|".join(arrays.get(a.group(1), [])),
-                      m.group(1))
+                      message)
         line = re.sub(r"\$\{(\w+)\[\*\]\}", lambda a: " ".join(arrays.get(a.group(1), [])), line)
         grammar, _, notes = line.partition(";")
         tokens = grammar.split()[1:]
@@ -167,15 +184,13 @@ class Usage:
         if placeholder:
             self.choices.append(placeholder.group(2).split())
             self.repeated = True
-        tail = re.findall(r"\b([A-Z][A-Z ]*[A-Z])\b", grammar)
-        if tail:
-            self.rest = tail[-1]
-        # Where the rest goes: ctest, the benchmark, a command of its own, or the program as it is.
-        self.to_ctest = bool(self.rest and "CTEST" in self.rest)
-        self.to_benchmark = bool(self.rest and "BENCHMARK" in self.rest)
-        self.to_command = bool(self.rest and "COMMAND" in self.rest)
-        self.free = bool(self.rest and re.search(r"\b(ARGUMENT|FILE)\b", self.rest)) and not (
-            self.to_ctest or self.to_benchmark)
+        # Where the rest goes, by its last placeholder: ctest, the benchmark, a command of its own,
+        # or the program (ARGUMENT, FILE) as it is.
+        rest = (re.findall(r"\b([A-Z][A-Z ]*[A-Z])\b", grammar) or [""])[-1]
+        self.to_ctest = "CTEST" in rest
+        self.to_benchmark = "BENCHMARK" in rest
+        self.to_command = "COMMAND" in rest
+        self.free = bool(re.search(r"\b(ARGUMENT|FILE)\b", rest)) and not (self.to_ctest or self.to_benchmark)
 
 
 class Check:
@@ -185,7 +200,10 @@ class Check:
         files = list(source_files(source))
         self.base_names = {os.path.basename(f) for f in files}
         with open(os.path.join(source, "CMakePresets.json")) as f:
-            self.presets = {p["name"] for p in json.load(f)["configurePresets"] if not p.get("hidden")}
+            listed = json.load(f)
+        self.preset_kinds = {kind: {p["name"] for p in listed.get(f"{kind}Presets", []) if not p.get("hidden")}
+                             for kind in ("configure", "build", "test", "workflow")}
+        self.presets = self.preset_kinds["configure"]
 
         shown = json.loads(run([ctest, "--test-dir", build, "--show-only=json-v1"], check=True))
         self.tests, self.labels, binaries = set(), set(), set()
@@ -240,6 +258,7 @@ class Check:
         self.cache_variables.update(re.findall(r"\bset\(\s*(\w+)\b[^)]*\bCACHE\b", cmake_text))
         self.targets = set(re.findall(r"\badd_(?:executable|library)\(\s*([\w:]+)", cmake_text))
         self.environment = set(re.findall(r"\$\{?(ORBELLE_\w+)", shell_text))
+        self.shell_names = set(re.findall(r"^\s*(?:declare -\w+ )?(\w+)(?:\(\)|=)", shell_text, re.M))
         self.identifiers = cpp_identifiers(cpp)
         self.usages = {}
         self.problems = {}
@@ -271,6 +290,10 @@ class Check:
         pattern = re.compile(re.escape(pattern).replace(r"\*", ".*").replace(r"\?", "."))
         return any(pattern.fullmatch(t) for t in self.full_names)
 
+    def near_top(self, name):
+        """Whether name is one letter away from a top-level entry's name: a misspelt path (test/)."""
+        return len(name) > 2 and any(one_letter_apart(name, top) for top in self.top)
+
     def path(self, document, word):
         if re.search(r"\s", word):
             return  # a quoted command, checked as one
@@ -287,7 +310,7 @@ class Check:
                 self.problem(document, word, f"this build has no {rest}")
             return
         # A program that a build makes is named by its path in the build too (tools/winshot).
-        if ("/" in word and first in self.top) or word in TOP_FILES:
+        if ("/" in word and first in self.top) or word in TOP_FILES or "/" in word and self.near_top(first):
             if not glob.glob(os.path.join(self.source, word)) and not glob.glob(os.path.join(self.build, word)):
                 self.problem(document, word, "no such file or folder")
         elif re.fullmatch(r"[\w.-]+\.(" + "|".join(SOURCE_ENDINGS) + r")|[\w-]+\.\*", word):
@@ -311,9 +334,9 @@ class Check:
                     if not PLACEHOLDER.search(label) and label not in self.labels:
                         self.problem(document, label, "no test has this label")
 
-    def preset(self, document, name):
-        if not PLACEHOLDER.search(name) and name not in self.presets:
-            self.problem(document, name, "no such preset in CMakePresets.json")
+    def preset(self, document, name, kind="configure"):
+        if not PLACEHOLDER.search(name) and name not in self.preset_kinds[kind]:
+            self.problem(document, name, f"no such {kind} preset in CMakePresets.json")
 
     def arguments(self, document, script, ws):
         """Checks the arguments ws of script against its usage line; returns how many it took."""
@@ -337,9 +360,11 @@ class Check:
                 if option not in self.ctest_options:
                     self.problem(document, w, f"neither an option of {script} nor of ctest")
             elif w.startswith("-") and usage.to_benchmark:
-                # Without the benchmark to ask, its library's flags are those it names --benchmark_*.
-                known = self.benchmark_options if self.benchmark_options is not None else {"--v"}
-                if option not in known and not (self.benchmark_options is None and option.startswith("--benchmark_")):
+                if self.benchmark_options is not None:
+                    known = option in self.benchmark_options
+                else:
+                    known = option.startswith("--benchmark_")  # the library's flags, with no benchmark to ask
+                if not known:
                     self.problem(document, w, f"neither an option of {script} nor of the benchmark")
             elif w.startswith("-") and not usage.free:
                 self.problem(document, w, f"not an option of {script}")
@@ -365,9 +390,17 @@ class Check:
         for w in ws:
             self.path(document, w)
             self.cmake_option(document, w)
-        for value in option_values(ws, "--preset") + option_values(ws, "--except"):
+        # ctest --preset names a test preset, cmake --build and --workflow theirs.
+        kind = "configure"
+        if ws and ws[0] == "ctest":
+            kind = "test"
+        elif ws[:2] in (["cmake", "--build"], ["cmake", "--workflow"]):
+            kind = ws[1][2:]
+        for value in option_values(ws, "--preset"):
+            self.preset(document, value, kind)
+        for value in option_values(ws, "--except"):
             self.preset(document, value)
-        if any(w.endswith(("ctest", "scripts/test")) or w.startswith(("-L", "-LE")) for w in ws):
+        if any(w.endswith(("ctest", "scripts/test")) for w in ws) or ws[:1] in (["-L"], ["-LE"]):
             self.labels_of(document, ws)
         if any(w.endswith(("ctest", "scripts/test")) for w in ws):
             for pattern in option_values(ws, "-R") + option_values(ws, "-E"):
@@ -402,6 +435,9 @@ class Check:
             if scripts:
                 self.arguments(document, scripts[-1], ws)
         self.command(document, span, ws)
+        first = ws[0] if ws else ""
+        if re.fullmatch(r"(fresh_root|FRESH_ROOT)_\w+", first) and first not in self.shell_names:
+            self.problem(document, first, "no function or variable of .ci/fresh_root has this name")
         if PLACEHOLDER.search(span):
             return
         context = before[-12:].split()[-1].lower() if before[-12:].split() else ""
