@@ -1,7 +1,9 @@
 # shellcheck shell=bash
-# Shared by scripts/run, scripts/test and scripts/bench: install what is missing, build, and find a
-# display. Sourced, not run: it sets no shell option of its own, and its functions report failure by
-# their status, so they behave the same under the scripts' set -euo pipefail and in a caller's if.
+# Shared by scripts/run, scripts/test, scripts/bench and scripts/package, by .ci/fresh_root (and
+# through it .ci/run and .ci/cross) and .ci/package_check, and by the scripts' recovery test:
+# install what is missing, build, and find a display. Sourced, not run: it sets no shell option of
+# its own, and its functions report failure by their status, so they behave the same under the
+# scripts' set -euo pipefail and in a caller's if.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
