@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # missing_library_test.sh SOURCE_DIR GENERATOR MAKE_PROGRAM CXX_COMPILER QT6 BENCHMARK
-# Configures the project with CMake pointed away from one library at a time, as on a machine that
-# lacks its development package: configuring must stop, before generating anything, with a message
-# that names exactly the Debian packages to install. Then the benchmark's own choices: it is built
-# with the tests off, and left out it needs no libbenchmark.
+# Configures the project with CMake pointed away from one library, or one part of a library, at a
+# time, as on a machine that lacks its development package: configuring must stop, before
+# generating anything, with a message that names exactly the Debian packages to install. Then the
+# benchmark's own choices: it is built with the tests off, and left out it needs no libbenchmark.
 # BENCHMARK is ON where this build has orbelle_bench, so libbenchmark-dev is installed.
 set -euo pipefail
 # The build's own generator and compiler: a machine may have no other.
@@ -38,10 +38,16 @@ fail() {
 }
 
 # Each case: what is missing, the options that hide it from CMake, and the packages the message
-# must name, in its order. Qt 6 looks for OpenGL itself, so without OpenGL it is Qt 6 that is
-# missing: the OpenGL case is the Qt 5 build's.
+# must name, in its order. A package that the project looks for is hidden whole. One part goes
+# while the rest stays, as on a machine with libx11-dev but not libxdamage-dev: FindX11 keeps a
+# path that is already set, and an empty one counts as not found; each Qt module is a package of
+# its own that Qt's package looks for, hidden as if its files were not there (a <Module>_DIR that
+# points elsewhere would not do: find_package searches again when it holds no package file).
+# Qt 6 looks for OpenGL itself, so without OpenGL it is Qt 6 that is missing: the OpenGL case is
+# the Qt 5 build's.
 missing_cases=(
   "X11|-DCMAKE_DISABLE_FIND_PACKAGE_X11=ON|libx11-dev libxdamage-dev libxfixes-dev"
+  "Xdamage|-DX11_Xdamage_INCLUDE_PATH= -DX11_Xdamage_LIB=|libxdamage-dev"
   "GTest|-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON|libgtest-dev"
   "benchmark|-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|libbenchmark-dev"
   "benchmark-with-tests-off|-DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|libbenchmark-dev"
@@ -49,10 +55,12 @@ missing_cases=(
 if [ "$qt6" = ON ]; then
   missing_cases+=(
     "Qt6|-DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON|qt6-base-dev libqt6opengl6-dev"
+    "Qt6OpenGLWidgets|-DCMAKE_DISABLE_FIND_PACKAGE_Qt6OpenGLWidgets=ON|libqt6opengl6-dev"
   )
 else
   missing_cases+=(
     "Qt5|-DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON|qtbase5-dev libqt5opengl5-dev"
+    "Qt5OpenGL|-DCMAKE_DISABLE_FIND_PACKAGE_Qt5OpenGL=ON|libqt5opengl5-dev"
     "OpenGL|-DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON|libgl-dev libglu1-mesa-dev"
   )
 fi
