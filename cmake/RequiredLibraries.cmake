@@ -1,11 +1,12 @@
 # orbelle_find_library_package(NAME DEBIAN PACKAGE... [PARTS FOUND_VARIABLE PACKAGE...]
-#                              [ARGS ARGUMENT...])
+#                              [FOR WHAT] [ARGS ARGUMENT...])
 # find_package(NAME ARGUMENT...); when it fails, or when a part's FOUND variable (X11_Xdamage_FOUND,
 # say) is false, configuring stops with one message that names the Debian packages to install:
 # those of the missing parts, paired with their variables in PARTS, or DEBIAN where no part tells.
+# FOR says what only some builds need the library for, and how to leave that out.
 # A macro, so that what find_package sets is seen by the caller as usual.
 macro(orbelle_find_library_package name)
-  cmake_parse_arguments(orbelle_find "" "" "DEBIAN;PARTS;ARGS" ${ARGN})
+  cmake_parse_arguments(orbelle_find "" "FOR" "DEBIAN;PARTS;ARGS" ${ARGN})
   find_package(${name} ${orbelle_find_ARGS} QUIET)
   set(orbelle_find_missing "")
   set(orbelle_find_packages "")
@@ -26,7 +27,10 @@ macro(orbelle_find_library_package name)
     list(REMOVE_DUPLICATES orbelle_find_packages)
     list(JOIN orbelle_find_packages " " orbelle_find_packages)
     list(JOIN orbelle_find_missing ", " orbelle_find_missing)
-    message(FATAL_ERROR "The build needs ${name}, and this was not found: ${orbelle_find_missing}. On "
+    if(orbelle_find_FOR)
+      set(orbelle_find_FOR " (${orbelle_find_FOR})")
+    endif()
+    message(FATAL_ERROR "The build needs ${name}${orbelle_find_FOR}, and this was not found: ${orbelle_find_missing}. On "
                         "Debian, install it with: sudo apt-get install --no-install-recommends ${orbelle_find_packages}")
   endif()
 endmacro()
@@ -51,9 +55,10 @@ macro(orbelle_find_required_libraries)
   orbelle_find_library_package(X11 DEBIAN libx11-dev libxdamage-dev libxfixes-dev
     PARTS X11_FOUND libx11-dev X11_Xdamage_FOUND libxdamage-dev X11_Xfixes_FOUND libxfixes-dev)
   if(BUILD_TESTING)
-    orbelle_find_library_package(GTest DEBIAN libgtest-dev)
+    orbelle_find_library_package(GTest DEBIAN libgtest-dev FOR "for the tests, which -DBUILD_TESTING=OFF leaves out")
   endif()
   if(ORBELLE_BENCHMARK)
-    orbelle_find_library_package(benchmark DEBIAN libbenchmark-dev)
+    orbelle_find_library_package(benchmark DEBIAN libbenchmark-dev
+      FOR "for orbelle_bench, which -DORBELLE_BENCHMARK=OFF leaves out")
   endif()
 endmacro()

@@ -37,8 +37,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Each case: what is missing, the options that hide it from CMake, and the packages the message
-# must name, in its order. A package that the project looks for is hidden whole. One part goes
+# Each case: what is missing, the options that hide it from CMake, the packages the message must
+# name, in its order, and for a library that only some builds need, the option that leaves it out. A package that the project looks for is hidden whole. One part goes
 # while the rest stays, as on a machine with libx11-dev but not libxdamage-dev: FindX11 keeps a
 # path that is already set, and an empty one counts as not found; each Qt module is a package of
 # its own that Qt's package looks for, hidden as if its files were not there (a <Module>_DIR that
@@ -48,9 +48,9 @@ fail() {
 missing_cases=(
   "X11|-DCMAKE_DISABLE_FIND_PACKAGE_X11=ON|libx11-dev libxdamage-dev libxfixes-dev"
   "Xdamage|-DX11_Xdamage_INCLUDE_PATH= -DX11_Xdamage_LIB=|libxdamage-dev"
-  "GTest|-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON|libgtest-dev"
-  "benchmark|-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|libbenchmark-dev"
-  "benchmark-with-tests-off|-DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|libbenchmark-dev"
+  "GTest|-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON|libgtest-dev|-DBUILD_TESTING=OFF"
+  "benchmark|-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|libbenchmark-dev|-DORBELLE_BENCHMARK=OFF"
+  "benchmark-with-tests-off|-DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|libbenchmark-dev|-DORBELLE_BENCHMARK=OFF"
 )
 if [ "$qt6" = ON ]; then
   missing_cases+=(
@@ -65,23 +65,25 @@ else
   )
 fi
 for case in "${missing_cases[@]}"; do
-  IFS='|' read -r name option_words expected <<<"$case"
+  IFS='|' read -r name option_words expected way_out <<<"$case"
   read -r -a options <<<"$option_words"
   cases=$((cases + 1))
   configure "$name" "${options[@]}"
   # CMake wraps its messages: the words are read with the lines joined. Package names are lower
   # case, and what follows the message is not.
-  named=$(tr -s ' \n' '  ' <"$work/$name.log" |
-    grep -oE -- '--no-install-recommends( [a-z0-9][a-z0-9+.-]*)+' | sed 's/^--no-install-recommends //' || true)
+  message=$(tr -s ' \n' '  ' <"$work/$name.log" | grep -oE "The build needs .*--no-install-recommends( [a-z0-9][a-z0-9+.-]*)+" || true)
+  named=${message##*--no-install-recommends }
   if [ "$status" -eq 0 ]; then
     fail "$name" "with $option_words configuring went on"
   elif grep -q "Generating done" "$work/$name.log"; then
     fail "$name" "with $option_words CMake generated the build before it failed"
-  elif [ "$named" != "$expected" ]; then
+  elif [ -z "$message" ] || [ "$named" != "$expected" ]; then
     fail "$name" "with $option_words the message names '$named', not '$expected'"
+  elif [ -n "$way_out" ] && [[ $message != *" $way_out "* ]]; then
+    fail "$name" "with $option_words the message does not say that $way_out leaves the library out"
   else
-    echo "ok   $name: $(tr -s ' \n' '  ' <"$work/$name.log" | grep -oE "this was not found: [^.]*");" \
-      "the message names $named"
+    echo "ok   $name: $(grep -oE "this was not found: [^.]*" <<<"$message");" \
+      "the message names $named${way_out:+, and $way_out}"
   fi
 done
 
