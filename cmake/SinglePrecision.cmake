@@ -8,6 +8,7 @@
 
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
+include(${CMAKE_CURRENT_LIST_DIR}/TargetCpuFamily.cmake)
 
 # flag_accepted_silently(<flag> <variable> [<earlier flag>...]): whether the compiler takes <flag>
 # without a warning after the earlier flags. It is tried after them, as it is used: GCC warns of
@@ -69,12 +70,7 @@ function(orbelle_single_precision_flags compile_variable link_variable)
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("${single_precision_source}" ORBELLE_FLOAT_IS_SINGLE_PRECISION)
   if(NOT ORBELLE_FLOAT_IS_SINGLE_PRECISION)
-    check_cxx_source_compiles("
-      #if !defined(__i386__)
-      #error not 32-bit x86
-      #endif
-      int main() { return 0; }" ORBELLE_TARGET_IS_X86_32)
-    if(ORBELLE_TARGET_IS_X86_32)
+    if(ORBELLE_TARGET_CPU_FAMILY STREQUAL "x86_32")
       string(APPEND CMAKE_REQUIRED_FLAGS " -msse2 -mfpmath=sse")
       check_cxx_source_compiles("${single_precision_source}" ORBELLE_FLOAT_IS_SINGLE_PRECISION_WITH_SSE2)
       if(ORBELLE_FLOAT_IS_SINGLE_PRECISION_WITH_SSE2)

@@ -1,5 +1,5 @@
-# cmake -DWORK=DIR -DGENERATOR=G -DCOMPILER=CXX -DCOMPILER_ID=ID -DTARGET_IS_X86=BOOL
-#       -DPOINTER_SIZE=N [-DTOOLCHAIN=FILE] [-DCROSS_OPTIONS=A|B] -P single_precision_test.cmake
+# cmake -DWORK=DIR -DGENERATOR=G -DCOMPILER=CXX -DCOMPILER_ID=ID -DTARGET_CPU_FAMILY=FAMILY
+#       [-DTOOLCHAIN=FILE] [-DCROSS_OPTIONS=A|B] -P single_precision_test.cmake
 # Configures plain_float/ with each flag that cmake/SinglePrecision.cmake must override, for the
 # build's own compiler and target, and requires that the arithmetic stays exact or that
 # configuring stops with the module's own message. Each case also builds the program without the
@@ -15,10 +15,6 @@ endif()
 if(CROSS_OPTIONS)
   string(REPLACE "|" ";" cross_options "${CROSS_OPTIONS}")
   list(APPEND configure_options ${cross_options})
-endif()
-set(i386 OFF)
-if(TARGET_IS_X86 AND POINTER_SIZE EQUAL 4)
-  set(i386 ON)
 endif()
 
 # plain(NAME FLAGS EXPECT): EXPECT is "exact", or "stops" for a configure that must fail with the
@@ -66,7 +62,7 @@ endfunction()
 
 plain(fast-math "-O2 -ffast-math" exact)
 # On x86 the baseline has no fused multiply-add: the machine's own instructions bring it, where it has it.
-if(TARGET_IS_X86 AND NOT TOOLCHAIN)
+if(TARGET_CPU_FAMILY MATCHES "^x86_" AND NOT TOOLCHAIN)
   plain(contraction "-O2 -ffp-contract=fast -march=native" exact)
 else()
   plain(contraction "-O2 -ffp-contract=fast" exact)
@@ -74,9 +70,9 @@ endif()
 # Only 32-bit x86 can take float arithmetic to SSE2: there the module must, and elsewhere on x86
 # GCC's x87 arithmetic must stop the configure. Clang has no x87 float arithmetic on x86-64, and
 # other CPUs have no such flag.
-if(i386)
+if(TARGET_CPU_FAMILY STREQUAL "x86_32")
   plain(x87 "-O2 -mfpmath=387" exact)
-elseif(TARGET_IS_X86 AND COMPILER_ID STREQUAL "GNU")
+elseif(TARGET_CPU_FAMILY STREQUAL "x86_64" AND COMPILER_ID STREQUAL "GNU")
   plain(x87 "-O2 -mfpmath=387" stops)
 else()
   message(STATUS "x87: -mfpmath=387 does not apply to this compiler and target")
