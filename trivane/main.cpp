@@ -9,10 +9,12 @@ int main(int argc, char* argv[])
 {
     openClosedStandardDescriptors();
     dropWritesToBrokenPipes();
-    endFailedStartsInOneLine("trivane");
+    // The name that begins each line of the program's own.
+    const char* const program = "trivane";
+    endFailedStartsInOneLine(program);
     QApplication app(argc, argv);
     MainWindow window;
-    if (!requirePaintableWindow(window))
+    if (!requirePaintableWindow(window, program))
         return 1;
     window.show();
     leaveFatalMessagesToQt();

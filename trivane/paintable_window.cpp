@@ -27,18 +27,18 @@ bool fontHasLettersOf(const QWidget& window, const QString& text)
 
 }  // namespace
 
-bool requirePaintableWindow(QWidget& window)
+bool requirePaintableWindow(QWidget& window, const char* program)
 {
-    if (!requireUsableScale(window, INT_MAX, "trivane"))
+    if (!requireUsableScale(window, INT_MAX, program))
         return false;
     if (!fontHasLettersOf(window, QString(kGreeting))) {
-        std::fprintf(stderr, "trivane: no font to draw with: Qt has no font with the letters of \"%s\"\n", kGreeting);
+        std::fprintf(stderr, "%s: no font to draw with: Qt has no font with the letters of \"%s\"\n", program, kGreeting);
         return false;
     }
     const bool paintable =
         judgeBackingStore(window, [](const QPaintDevice* device) { return device && device->paintEngine(); });
     if (!paintable)
-        std::fprintf(stderr, "trivane: no window that can be painted: Qt has no paint engine for the %d-bit display\n",
-                     window.screen()->depth());
+        std::fprintf(stderr, "%s: no window that can be painted: Qt has no paint engine for the %d-bit display\n",
+                     program, window.screen()->depth());
     return paintable;
 }
