@@ -126,8 +126,8 @@ display_works() {
 }
 
 # Runs a command on a fresh virtual X display (scripts/own_display.sh) and passes its exit status on.
-# Its runtime directory is made in TMPDIR, which in the scripts that run_supervised starts is a
-# folder that goes however they stop.
+# In a script that run_supervised started, its runtime directory is made in the folder that goes
+# however the script stops.
 run_on_virtual_display() {
   if ! command -v Xvfb >/dev/null 2>&1; then
     say "no X display (DISPLAY is '${DISPLAY:-}') and no Xvfb to make one: install the xvfb package"
@@ -135,7 +135,7 @@ run_on_virtual_display() {
   fi
   local runtime_dir="" status=0
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    runtime_dir=$(mktemp -d) || return 1
+    runtime_dir=$(mktemp -d -p "${ORBELLE_SCRATCH:-${TMPDIR:-/tmp}}") || return 1
   fi
   XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir} bash "$ROOT/scripts/own_display.sh" "$@" || status=$?
   if [ -n "$runtime_dir" ]; then
@@ -153,18 +153,19 @@ STOP_GRACE_SECONDS=8
 # environment (sudo's env_reset; sudo itself is marked and passes a TERM on).
 marked_processes() {
   local file
-  grep -l -s -z -x -F "$1=1" /proc/[0-9]*/environ 2>/dev/null | while IFS= read -r file; do
+  # grep fails for each process that ends while it reads.
+  { grep -l -s -z -x -F "$1=1" /proc/[0-9]*/environ 2>/dev/null || true; } | while IFS= read -r file; do
     file=${file#/proc/}
     echo "${file%/environ}"
   done
 }
 
-# end_marked_processes MARK: TERM to each process marked with MARK, the ones that appear meanwhile
-# too, and KILL to those still there after STOP_GRACE_SECONDS.
+# end_marked_processes MARK [SECONDS]: TERM to each process marked with MARK, the ones that appear
+# meanwhile too, and KILL to those still there after SECONDS (STOP_GRACE_SECONDS unless told).
 end_marked_processes() {
-  local mark=$1 pid tries pids=()
+  local mark=$1 grace=${2:-$STOP_GRACE_SECONDS} pid tries pids=()
   local -A termed=()
-  for ((tries = 0; tries < STOP_GRACE_SECONDS * 10; tries++)); do
+  for ((tries = 0; tries < grace * 10; tries++)); do
     mapfile -t pids < <(marked_processes "$mark")
     [ ${#pids[@]} -gt 0 ] || return 0
     for pid in "${pids[@]}"; do
@@ -186,11 +187,11 @@ end_marked_processes() {
 
 # run_supervised SCRIPT [ARGUMENT...]: at the top of a script, after this file is sourced, with the
 # script's own absolute path. The script then runs again as a child, with a mark in its environment
-# and TMPDIR in a folder of its own, and this shell waits for it and exits with its status. A TERM,
-# INT or HUP to this shell ends every marked process, which the scripts' traps clean up on, and
-# removes the folder; so does the child's end, for whatever it left running. In the child it
-# returns at once. The child gets INT back, which a shell ignores for what it starts in the
-# background, so that Ctrl-C reaches it as before.
+# and a folder of its own in ORBELLE_SCRATCH, and this shell waits for it and exits with its
+# status. A TERM, INT or HUP to this shell ends every marked process, which the scripts' traps
+# clean up on, and removes the folder; so does the child's end, for whatever it left running. In
+# the child it returns at once. The child gets INT back, which a shell ignores for what it starts
+# in the background, so that Ctrl-C reaches it as before.
 run_supervised() {
   local script=$1
   shift
@@ -202,7 +203,7 @@ run_supervised() {
   trap 'end_marked_processes "$mark"; rm -rf "$scratch"; exit 143' TERM
   trap 'end_marked_processes "$mark"; rm -rf "$scratch"; exit 130' INT
   trap 'end_marked_processes "$mark"; rm -rf "$scratch"; exit 129' HUP
-  env --default-signal=INT,QUIT "$mark=1" ORBELLE_SUPERVISOR=$$ TMPDIR="$scratch" \
+  env --default-signal=INT,QUIT "$mark=1" ORBELLE_SUPERVISOR=$$ ORBELLE_SCRATCH="$scratch" \
     bash "$script" "$@" <&0 &
   child=$!
   wait "$child" || status=$?

@@ -26,6 +26,8 @@ case "${1:-}" in
   "" | --depth | --window-manager | --server-option) usage ;;
 esac
 
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 say() { echo "own_display.sh: $*" >&2; }
 needed=(Xvfb xauth mcookie setpriv setsid xdpyinfo xprop xev)
 if [ -n "$window_manager" ]; then
@@ -38,11 +40,14 @@ done
 # The cookie, the server's log and the window manager's home: readable by this user alone (mktemp -d
 # makes it 0700).
 work=$(mktemp -d)
-# A watcher outside this script's session and process tree removes the folder once no process holds
-# the other end of its pipe, even when this script is killed with SIGKILL. It ignores the signals
-# that a stop sends to everything that this script started, and ends by itself.
-exec {guard}> >(exec setsid -f bash -c "trap '' INT TERM HUP; while read -r _; do :; done; rm -rf -- \"\$1\"" \
-  own_display_watcher "$work" >/dev/null 2>&1)
+# A watcher outside this script's session and process tree ends the command and removes the folder
+# once no process holds the other end of its pipe, even when this script is killed with SIGKILL. It
+# ignores the signals that a stop sends to everything that this script started, and ends by itself.
+# Marks the command and all it starts, which a stop ends together; the watcher ends them too.
+command_mark="OWN_DISPLAY_COMMAND_OF_$$_${SRANDOM:-$RANDOM}"
+exec {guard}> >(exec setsid -f bash -c "trap '' INT TERM HUP; while read -r _; do :; done
+  source \"\$1\"; end_marked_processes \"\$2\" 3; rm -rf -- \"\$3\"" \
+  own_display_watcher "$ROOT/scripts/common.sh" "$command_mark" "$work" >/dev/null 2>&1)
 server=""
 manager=""
 command_pid=""
@@ -70,17 +75,21 @@ stop() {
     if [ -n "$pid" ] && process_runs "$pid"; then pids+=("$pid"); fi
   done
   [ ${#pids[@]} -gt 0 ] || return 0
-  kill -TERM "${pids[@]}" 2>/dev/null
+  kill -TERM "${pids[@]}" 2>/dev/null || true
   for ((tries = 0; tries < STOP_SECONDS * 10; tries++)); do
     any_runs "${pids[@]}" || break
     sleep 0.1
   done
-  kill -KILL "${pids[@]}" 2>/dev/null
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  kill -KILL "${pids[@]}" 2>/dev/null || true
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 cleanup() {
   set +e  # nothing here may change the status the script exits with: that is the command's
-  stop "$command_pid" "$manager" "$server"
+  if [ -n "$command_pid" ]; then
+    end_marked_processes "$command_mark" "$STOP_SECONDS"
+    wait "$command_pid" 2>/dev/null
+  fi
+  stop "$manager" "$server"
   rm -rf "$work"
   exec {guard}>&-
 }
@@ -179,13 +188,12 @@ if [ -n "$window_manager" ]; then
 fi
 
 # The command's status, not the clean-up's. It runs in the background, with this script's own
-# standard input, so that a stop reaches the traps above at once and not only when it ends; and it
-# gets TERM should this script die without them.
+# standard input, so that a stop reaches the traps above at once and not only when it ends; it
+# gets TERM should this script die without them. Whatever it leaves running is ended with it.
 status=0
-setpriv --pdeathsig TERM "$@" <&0 {guard}>&- &
+setpriv --pdeathsig TERM env "$command_mark=1" "$@" <&0 {guard}>&- &
 command_pid=$!
 wait "$command_pid" || status=$?
-command_pid=""
 trap - EXIT
 cleanup
 exit "$status"
