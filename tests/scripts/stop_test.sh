@@ -66,14 +66,15 @@ process_runs() {
 stop_case() {
   local server_killed=""
   if [ "$1" = --server-killed ]; then server_killed=1; shift; fi
-  local name=$1 signal=$2 pid tries display left line
+  local name=$1 signal=$2 pid tries display socket left line
   shift 2
   cases=$((cases + 1))
   rm -rf "$work/tmp" "$work/ready"
   mkdir "$work/tmp"
   # A shell ignores INT for what it starts in the background: it gets INT back, as from a terminal.
-  env --default-signal=INT "$mark=1" TMPDIR="$work/tmp" READY="$work/ready" BUILD_DIR="$work/build" \
-    "$@" </dev/null >"$work/out" 2>&1 &
+  # No display, so that the scripts make their own.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY --default-signal=INT "$mark=1" TMPDIR="$work/tmp" \
+    READY="$work/ready" BUILD_DIR="$work/build" "$@" </dev/null >"$work/out" 2>&1 &
   pid=$!
   disown "$pid"  # no word from this shell when it is killed: the checks below say what matters
   for ((tries = 0; tries < 600; tries++)); do
@@ -89,6 +90,8 @@ stop_case() {
     return
   fi
   display=$(cat "$work/ready")
+  # The socket as it is now: another server may take the number once this one has gone.
+  socket=$(stat -c '%i %Z' "/tmp/.X11-unix/X${display#:}" 2>/dev/null) || socket=""
   kill "-$signal" "$pid"
   for ((tries = 0; tries < 600; tries++)); do
     process_runs "$pid" || break
@@ -112,7 +115,8 @@ stop_case() {
   elif [ -n "$(ls -A "$work/tmp")" ]; then
     echo "FAIL $name: left in TMPDIR after SIG$signal: $(ls -A "$work/tmp")"
     failures=$((failures + 1))
-  elif [ -z "$server_killed" ] && [ "$display" != none ] && [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+  elif [ -z "$server_killed" ] && [ -n "$socket" ] &&
+    [ "$(stat -c '%i %Z' "/tmp/.X11-unix/X${display#:}" 2>/dev/null)" = "$socket" ]; then
     echo "FAIL $name: the socket of the display $display is still there after SIG$signal"
     failures=$((failures + 1))
   else
