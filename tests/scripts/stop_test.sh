@@ -107,7 +107,9 @@ stop_case() {
     [ -z "$(marked)" ] && [ -z "$(ls -A "$work/tmp")" ] && break
     sleep 0.1
   done
-  left=$(marked | while read -r pid; do ps -o pid=,args= -p "$pid" || true; done)
+  left=$(marked | while read -r pid; do
+    echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done)
   if [ -n "$left" ]; then
     echo "FAIL $name: left running after SIG$signal:"
     while IFS= read -r line; do echo "    $line"; done <<<"$left"
@@ -128,7 +130,20 @@ stop_case() {
 cat >"$work/stubborn.sh" <<'SH'
 #!/usr/bin/env bash
 trap '' TERM
-pkill -STOP -P "$PPID" -x Xvfb
+# The server is own_display.sh's other child.
+for stat in /proc/[0-9]*/stat; do
+  { read -r fields <"$stat"; } 2>/dev/null || continue
+  case "$fields" in
+    *" (Xvfb) "*)
+      fields=${fields##*) }
+      fields=${fields#* }
+      if [ "${fields%% *}" = "$PPID" ]; then
+        stat=${stat#/proc/}
+        kill -STOP "${stat%/stat}"
+      fi
+      ;;
+  esac
+done
 exec "$READY_COMMAND"
 SH
 chmod +x "$work/stubborn.sh"
