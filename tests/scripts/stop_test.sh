@@ -19,10 +19,14 @@ marked() {
     echo "${file%/environ}"
   done
 }
-finish() {
+# What a failed case left, which must not fail the next ones.
+kill_marked() {
   local pids
   mapfile -t pids < <(marked)
   if [ ${#pids[@]} -gt 0 ]; then kill -KILL "${pids[@]}" 2>/dev/null || true; fi
+}
+finish() {
+  kill_marked
   rm -rf "$work"
 }
 trap finish EXIT
@@ -86,7 +90,7 @@ stop_case() {
     echo "FAIL $name: never got as far as its display:"
     sed 's/^/    /' "$work/out"
     failures=$((failures + 1))
-    kill -KILL "$pid" 2>/dev/null || true
+    kill_marked
     return
   fi
   display=$(cat "$work/ready")
@@ -100,7 +104,8 @@ stop_case() {
   if process_runs "$pid"; then
     echo "FAIL $name: still running a minute after SIG$signal"
     failures=$((failures + 1))
-    kill -KILL "$pid" 2>/dev/null || true
+    kill_marked
+    return
   fi
   # What ends as its starter goes (a watcher, a server killed with its starter) gets a few seconds.
   for ((tries = 0; tries < 100; tries++)); do
@@ -114,6 +119,7 @@ stop_case() {
     echo "FAIL $name: left running after SIG$signal:"
     while IFS= read -r line; do echo "    $line"; done <<<"$left"
     failures=$((failures + 1))
+    kill_marked
   elif [ -n "$(ls -A "$work/tmp")" ]; then
     echo "FAIL $name: left in TMPDIR after SIG$signal: $(ls -A "$work/tmp")"
     failures=$((failures + 1))
