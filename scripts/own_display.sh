@@ -6,6 +6,9 @@
 # -extension and then Composite). The one way the project starts a virtual display: scripts/run,
 # scripts/test and scripts/bench run through it where there is no display, and the window tests
 # to hold on displays other than the bare 24-bit one that scripts/test makes.
+# Only clients with the display's cookie, which the command gets in XAUTHORITY, can connect, and
+# there is no TCP port. A TERM, INT or HUP ends the command with all it started, the window manager
+# and the server; a SIGKILL of this script ends them too, and its folder goes.
 set -euo pipefail
 usage() {
   echo "usage: own_display.sh [--depth BITS] [--window-manager openbox] [--server-option OPTION]... COMMAND..." >&2
@@ -40,11 +43,11 @@ done
 # The cookie, the server's log and the window manager's home: readable by this user alone (mktemp -d
 # makes it 0700).
 work=$(mktemp -d)
+# Marks the command and all it starts, which a stop ends together.
+command_mark="OWN_DISPLAY_COMMAND_OF_$$_${SRANDOM:-$RANDOM}"
 # A watcher outside this script's session and process tree ends the command and removes the folder
 # once no process holds the other end of its pipe, even when this script is killed with SIGKILL. It
 # ignores the signals that a stop sends to everything that this script started, and ends by itself.
-# Marks the command and all it starts, which a stop ends together; the watcher ends them too.
-command_mark="OWN_DISPLAY_COMMAND_OF_$$_${SRANDOM:-$RANDOM}"
 exec {guard}> >(exec setsid -f bash -c "trap '' INT TERM HUP; while read -r _; do :; done
   source \"\$1\"; end_marked_processes \"\$2\" 3; rm -rf -- \"\$3\"" \
   own_display_watcher "$ROOT/scripts/common.sh" "$command_mark" "$work" >/dev/null 2>&1)
@@ -100,8 +103,9 @@ trap 'exit 129' HUP
 
 # Only clients that hold this cookie get in: the server's sockets are open to every user (its
 # abstract one cannot have an owner). The cookie is in the file before the server starts, which
-# reads every cookie in it whatever display each names; the entry for the display's own number,
-# which clients look for, follows once the number is known.
+# reads every cookie in it whatever display each names, under a host name that no client looks
+# for; the entry for the display's own number, which clients look for, takes its place once the
+# number is known.
 cookie=$(mcookie)
 export XAUTHORITY="$work/Xauthority"
 : >"$XAUTHORITY"  # made here, where xauth would first complain that it is not there
