@@ -66,8 +66,13 @@ ensure_packages() {
   # sudo's env_reset drops variables set before it, so the front end is set after it. Another
   # install (CI's stages, or the system's own updates) may hold apt's locks for a while.
   local wait_for_lock=(-o DPkg::Lock::Timeout=600)
-  if ! "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
-    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+  # An install that has begun is left to finish when the script is stopped: a dpkg killed half-way
+  # leaves the machine's packages half set up. So apt-get runs without run_supervised's marks.
+  local marks=() mark unmarked=(env)
+  mapfile -t marks < <(compgen -v ORBELLE_STARTED_BY_)
+  for mark in "${marks[@]}"; do unmarked+=(-u "$mark"); done
+  if ! "${unmarked[@]}" "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
+    ! "${unmarked[@]}" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
       --no-install-recommends "${missing[@]}" >/dev/null; then
     say "apt-get could not install: ${missing[*]}"
     return 1

@@ -105,11 +105,12 @@ trap 'exit 129' HUP
 # abstract one cannot have an owner). The cookie is in the file before the server starts, which
 # reads every cookie in it whatever display each names, under a host name that no client looks
 # for; the entry for the display's own number, which clients look for, takes its place once the
-# number is known.
+# number is known. xauth reads the cookie on its standard input: on its command line every user
+# could read it.
 cookie=$(mcookie)
 export XAUTHORITY="$work/Xauthority"
 : >"$XAUTHORITY"  # made here, where xauth would first complain that it is not there
-xauth -q -f "$XAUTHORITY" add "own_display_starting/unix:0" MIT-MAGIC-COOKIE-1 "$cookie"
+echo "add own_display_starting/unix:0 MIT-MAGIC-COOKIE-1 $cookie" | xauth -q -f "$XAUTHORITY" source -
 
 # The server picks a free display number itself and writes it once it is ready: no race with
 # other servers starting at the same time. Without -noreset it would reset whenever its last
@@ -130,8 +131,8 @@ if [ ! -s "$work/number" ]; then
 fi
 DISPLAY=":$(tr -d '\n' <"$work/number")"
 export DISPLAY
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-xauth -q -f "$XAUTHORITY" remove "own_display_starting/unix:0"
+printf '%s\n' "add $DISPLAY MIT-MAGIC-COOKIE-1 $cookie" "remove own_display_starting/unix:0" |
+  xauth -q -f "$XAUTHORITY" source -
 unset WAYLAND_DISPLAY
 # Each check reads the tool's whole output first: grep -q would stop reading early, and the
 # tool's broken pipe would fail the pipeline.

@@ -73,7 +73,7 @@ stop_case() {
   local name=$1 signal=$2 pid tries display socket left line
   shift 2
   cases=$((cases + 1))
-  rm -rf "$work/tmp" "$work/ready"
+  rm -rf "$work/tmp" "$work/ready" "$work/ready.installed"
   mkdir "$work/tmp"
   # A shell ignores INT for what it starts in the background: it gets INT back, as from a terminal.
   # No display, so that the scripts make their own.
@@ -165,6 +165,33 @@ stop_case "scripts/test" INT "$scripts/test"
 stop_case "scripts/run" TERM "$scripts/run" trivane
 stop_case "scripts/run" INT "$scripts/run" trivane
 stop_case ".ci/cross" TERM env PATH="$work/bin:$PATH" "$source_dir/.ci/cross"
+
+# An install that has begun goes on to its end: a dpkg killed half-way leaves the machine's packages
+# half set up. Here every package is missing, and apt-get holds for a second and then finishes.
+mkdir "$work/apt"
+cat >"$work/apt/dpkg-query" <<'SH'
+#!/bin/sh
+exit 1
+SH
+cat >"$work/apt/sudo" <<'SH'
+#!/bin/sh
+exec "$@"
+SH
+cat >"$work/apt/apt-get" <<'SH'
+#!/bin/sh
+echo none >"$READY"
+sleep 1
+touch "$READY.installed"
+SH
+chmod +x "$work/apt/"*
+stop_case "scripts/run during apt-get" TERM env PATH="$work/apt:$PATH" "$scripts/run" trivane
+cases=$((cases + 1))
+if [ -e "$work/ready.installed" ]; then
+  echo "ok   scripts/run stopped during apt-get: apt-get went on to its end"
+else
+  echo "FAIL scripts/run stopped during apt-get: apt-get was stopped with it"
+  failures=$((failures + 1))
+fi
 
 # .ci/run's stages: one that cleans up on TERM, scripts/run on its display, and one that only waits.
 cat >"$work/stages.sh" <<'SH'
