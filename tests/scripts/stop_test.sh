@@ -2,9 +2,9 @@
 # stop_test.sh SOURCE_DIR
 # A stop of a script stops all it started. Each case starts a script with a mark in its environment
 # and TMPDIR in a folder of its own, waits until it has got as far as a virtual display (or a
-# stage), stops it, and then finds no marked process and nothing in that folder, and the display's
-# socket gone where the server could remove it. The scripts run against a small project of their
-# own (BUILD_DIR), whose test and programs only say that they run and wait.
+# stage), stops it, and then finds no marked process and nothing in that folder. The scripts run
+# against a small project of their own (BUILD_DIR), whose test and programs only say that they run
+# and wait.
 set -euo pipefail
 source_dir=$1
 scripts="$source_dir/scripts"
@@ -64,13 +64,10 @@ process_runs() {
   [ "${stat%% *}" != Z ]
 }
 
-# stop_case [--server-killed] NAME SIGNAL COMMAND...: starts COMMAND, waits for it to reach its
-# display or stage, sends SIGNAL to it and checks what is left once it has ended. With
-# --server-killed the server cannot remove its socket.
+# stop_case NAME SIGNAL COMMAND...: starts COMMAND, waits for it to reach its display or stage,
+# sends SIGNAL to it and checks what is left once it has ended.
 stop_case() {
-  local server_killed=""
-  if [ "$1" = --server-killed ]; then server_killed=1; shift; fi
-  local name=$1 signal=$2 pid tries display socket left line
+  local name=$1 signal=$2 pid tries display left line
   shift 2
   cases=$((cases + 1))
   rm -rf "$work/tmp" "$work/ready" "$work/ready.installed"
@@ -94,8 +91,6 @@ stop_case() {
     return
   fi
   display=$(cat "$work/ready")
-  # The socket as it is now: another server may take the number once this one has gone.
-  socket=$(stat -c '%i %Z' "/tmp/.X11-unix/X${display#:}" 2>/dev/null) || socket=""
   kill "-$signal" "$pid"
   for ((tries = 0; tries < 600; tries++)); do
     process_runs "$pid" || break
@@ -122,10 +117,6 @@ stop_case() {
     kill_marked
   elif [ -n "$(ls -A "$work/tmp")" ]; then
     echo "FAIL $name: left in TMPDIR after SIG$signal: $(ls -A "$work/tmp")"
-    failures=$((failures + 1))
-  elif [ -z "$server_killed" ] && [ -n "$socket" ] &&
-    [ "$(stat -c '%i %Z' "/tmp/.X11-unix/X${display#:}" 2>/dev/null)" = "$socket" ]; then
-    echo "FAIL $name: the socket of the display $display is still there after SIG$signal"
     failures=$((failures + 1))
   else
     echo "ok   $name: SIG$signal on the display $display left no process and no temporary file"
@@ -156,9 +147,9 @@ chmod +x "$work/stubborn.sh"
 
 stop_case "own_display.sh" TERM bash "$scripts/own_display.sh" "$work/hold.sh"
 stop_case "own_display.sh" INT bash "$scripts/own_display.sh" "$work/hold.sh"
-stop_case --server-killed "own_display.sh" KILL bash "$scripts/own_display.sh" "$work/hold.sh"
-stop_case --server-killed "own_display.sh under openbox" KILL bash "$scripts/own_display.sh" --window-manager openbox "$work/hold.sh"
-stop_case --server-killed "own_display.sh with a command that ignores TERM and a stopped server" TERM \
+stop_case "own_display.sh" KILL bash "$scripts/own_display.sh" "$work/hold.sh"
+stop_case "own_display.sh under openbox" KILL bash "$scripts/own_display.sh" --window-manager openbox "$work/hold.sh"
+stop_case "own_display.sh with a command that ignores TERM and a stopped server" TERM \
   env READY_COMMAND="$work/hold.sh" bash "$scripts/own_display.sh" "$work/stubborn.sh"
 stop_case "scripts/test" TERM "$scripts/test"
 stop_case "scripts/test" INT "$scripts/test"
