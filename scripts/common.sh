@@ -7,6 +7,12 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
+# A relative BUILD_DIR names a folder of the directory it was given in, which the steps below
+# leave for the repository's root.
+case "$BUILD_DIR" in
+  /*) ;;
+  *) BUILD_DIR="$PWD/$BUILD_DIR" ;;
+esac
 
 # Debian 12, 13 and testing packages the build, the tests and the virtual display need. They are
 # installed without recommends, so each one is named here.
@@ -14,7 +20,7 @@ REQUIRED_PACKAGES=(
   cmake ninja-build g++ binutils
   qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
   libgtest-dev libbenchmark-dev
-  xvfb x11-utils fonts-dejavu-core openbox
+  xvfb xauth x11-utils fonts-dejavu-core openbox
   python3 shellcheck
   dpkg-dev  # dpkg-gencontrol: the installed size that the package's repack is tested against
 )
@@ -62,8 +68,13 @@ ensure_packages() {
   # sudo's env_reset drops variables set before it, so the front end is set after it. Another
   # install (CI's stages, or the system's own updates) may hold apt's locks for a while.
   local wait_for_lock=(-o DPkg::Lock::Timeout=600)
-  if ! "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
-    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+  # An install that has begun is left to finish when the script is stopped: a dpkg killed half-way
+  # leaves the machine's packages half set up. So apt-get runs without run_supervised's marks.
+  local marks=() mark unmarked=(env)
+  mapfile -t marks < <(compgen -v ORBELLE_STARTED_BY_)
+  for mark in "${marks[@]}"; do unmarked+=(-u "$mark"); done
+  if ! "${unmarked[@]}" "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
+    ! "${unmarked[@]}" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
       --no-install-recommends "${missing[@]}" >/dev/null; then
     say "apt-get could not install: ${missing[*]}"
     return 1
@@ -122,6 +133,8 @@ display_works() {
 }
 
 # Runs a command on a fresh virtual X display (scripts/own_display.sh) and passes its exit status on.
+# In a script that run_supervised started, its runtime directory is made in the folder that goes
+# however the script stops.
 run_on_virtual_display() {
   if ! command -v Xvfb >/dev/null 2>&1; then
     say "no X display (DISPLAY is '${DISPLAY:-}') and no Xvfb to make one: install the xvfb package"
@@ -129,13 +142,82 @@ run_on_virtual_display() {
   fi
   local runtime_dir="" status=0
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    runtime_dir=$(mktemp -d)
+    runtime_dir=$(mktemp -d -p "${ORBELLE_SCRATCH:-${TMPDIR:-/tmp}}") || return 1
   fi
   XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir} bash "$ROOT/scripts/own_display.sh" "$@" || status=$?
   if [ -n "$runtime_dir" ]; then
     rm -rf "$runtime_dir"
   fi
   return "$status"
+}
+
+# How long what a stopped script started gets to clean up after TERM before it gets KILL: more than
+# own_display.sh takes to stop a server that hangs.
+STOP_GRACE_SECONDS=8
+
+# marked_processes MARK: the ids of the processes whose environment holds MARK=1. It reaches
+# whatever a script started, through any fork, orphan or new session, but what cleared its
+# environment (sudo's env_reset; sudo itself is marked and passes a TERM on).
+marked_processes() {
+  local file
+  # grep fails for each process that ends while it reads.
+  { grep -l -s -z -x -F "$1=1" /proc/[0-9]*/environ 2>/dev/null || true; } | while IFS= read -r file; do
+    file=${file#/proc/}
+    echo "${file%/environ}"
+  done
+}
+
+# end_marked_processes MARK [SECONDS]: TERM to each process marked with MARK, the ones that appear
+# meanwhile too, and KILL to those still there after SECONDS (STOP_GRACE_SECONDS unless told).
+end_marked_processes() {
+  local mark=$1 grace=${2:-$STOP_GRACE_SECONDS} pid tries pids=()
+  local -A termed=()
+  for ((tries = 0; tries < grace * 10; tries++)); do
+    mapfile -t pids < <(marked_processes "$mark")
+    [ ${#pids[@]} -gt 0 ] || return 0
+    for pid in "${pids[@]}"; do
+      if [ -z "${termed[$pid]:-}" ]; then
+        kill -TERM "$pid" 2>/dev/null || true
+        termed[$pid]=1
+      fi
+    done
+    sleep 0.1
+  done
+  for ((tries = 0; tries < 50; tries++)); do
+    mapfile -t pids < <(marked_processes "$mark")
+    [ ${#pids[@]} -gt 0 ] || return 0
+    kill -KILL "${pids[@]}" 2>/dev/null || true
+    sleep 0.1
+  done
+  say "could not end the processes ${pids[*]}"
+}
+
+# run_supervised SCRIPT [ARGUMENT...]: at the top of a script, after this file is sourced, with the
+# script's own absolute path. The script then runs again as a child, with a mark in its environment
+# and a folder of its own in ORBELLE_SCRATCH, and this shell waits for it and exits with its
+# status. A TERM, INT or HUP to this shell ends every marked process, which the scripts' traps
+# clean up on, and removes the folder; so does the child's end, for whatever it left running. In
+# the child it returns at once. The child gets INT back, which a shell ignores for what it starts
+# in the background, so that Ctrl-C reaches it as before.
+run_supervised() {
+  local script=$1
+  shift
+  if [ "${ORBELLE_SUPERVISOR:-}" = "$PPID" ]; then
+    return 0
+  fi
+  local mark="ORBELLE_STARTED_BY_$$_${SRANDOM:-$RANDOM}" scratch child status=0
+  scratch=$(mktemp -d) || exit 1
+  trap 'end_marked_processes "$mark"; rm -rf "$scratch"; exit 143' TERM
+  trap 'end_marked_processes "$mark"; rm -rf "$scratch"; exit 130' INT
+  trap 'end_marked_processes "$mark"; rm -rf "$scratch"; exit 129' HUP
+  env --default-signal=INT,QUIT "$mark=1" ORBELLE_SUPERVISOR=$$ ORBELLE_SCRATCH="$scratch" \
+    bash "$script" "$@" <&0 &
+  child=$!
+  wait "$child" || status=$?
+  trap - TERM INT HUP
+  end_marked_processes "$mark"
+  rm -rf "$scratch"
+  exit "$status"
 }
 
 # Runs a command on this display when there is a working one, else on a fresh virtual one.
@@ -156,31 +238,5 @@ CTEST_JUNIT=Testing/ctest-junit.xml
 # as skipped by its exit status says why in a line with "skipped: ".
 print_skipped_tests() {
   [ -f "$1/$CTEST_JUNIT" ] || return 0
-  /usr/bin/python3 - "$1" "$1/$CTEST_JUNIT" <<'EOF'
-import sys
-import xml.etree.ElementTree as ElementTree
-
-folder, report = sys.argv[1:]
-skipped = []
-for case in ElementTree.parse(report).getroot().iter("testcase"):
-    lines = (case.findtext("system-out") or "").splitlines()
-    reason = None
-    for i, line in enumerate(lines):
-        if line.endswith(": Skipped"):
-            reason = lines[i + 1] if i + 1 < len(lines) and lines[i + 1] else "no reason given"
-            break
-        if "skipped: " in line:
-            reason = line.split("skipped: ", 1)[1]
-            break
-    marked = case.find("skipped")
-    if reason is None and marked is not None:
-        reason = marked.get("message") or "no reason given"
-    if reason is not None:
-        skipped.append(f"{case.get('name')} ({reason})")
-if skipped:
-    print(f"skipped in {folder}: {len(skipped)}")
-    print("".join(f"  {test}\n" for test in skipped), end="")
-else:
-    print(f"skipped in {folder}: none")
-EOF
+  /usr/bin/python3 "$ROOT/scripts/skipped_tests.py" "$1" "$1/$CTEST_JUNIT"
 }

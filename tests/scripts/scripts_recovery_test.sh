@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # scripts_recovery_test.sh SCRIPTS_DIR
 # The scripts' shared steps must not make a user clean up after them: a configure that failed is
-# done again on the next run, and the apt front end reaches apt-get through sudo, whose env_reset
-# drops what is set before it.
+# done again on the next run, a relative BUILD_DIR is built where it was given, and the apt front
+# end reaches apt-get through sudo, whose env_reset drops what is set before it.
 set -euo pipefail
-scripts=$1
+scripts=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -44,6 +44,25 @@ else
   fi
 fi
 
+# A relative BUILD_DIR names a folder of the directory it was given in, though the configure runs in
+# the repository's root.
+mkdir "$work/elsewhere"
+build_relative_build_dir() {
+  local BUILD_DIR=relative
+  cd "$work/elsewhere" || return 1
+  # shellcheck source=scripts/common.sh
+  source "$scripts/common.sh" && ROOT="$work/project" && build_project "$BUILD_DIR"
+}
+if ! (build_relative_build_dir) >"$work/out" 2>&1; then
+  fail "a build with the relative BUILD_DIR 'relative' failed:"
+  sed 's/^/    /' "$work/out"
+elif [ ! -e "$work/elsewhere/relative/built" ]; then
+  fail "the relative BUILD_DIR 'relative' did not build in $work/elsewhere/relative$(
+    [ -e "$work/project/relative/built" ] && echo ", but in the project's root")"
+else
+  echo "ok   a relative BUILD_DIR builds in the directory it was given in"
+fi
+
 # A machine where the user is not root, every package is missing, and sudo resets the environment.
 mkdir "$work/bin"
 cat >"$work/bin/id" <<'EOF'
@@ -76,6 +95,6 @@ else
   echo "ok   apt-get install gets DEBIAN_FRONTEND=noninteractive through sudo"
 fi
 
-passed=$((2 - failures))
+passed=$((3 - failures))
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
