@@ -46,7 +46,13 @@ missing_packages() {
 
 # ensure_packages [EXTRA PACKAGE...]: installs whatever of the required and extra packages is missing.
 ensure_packages() {
-  local wanted=("${REQUIRED_PACKAGES[@]}" "$@") missing=()
+  local wanted=("${REQUIRED_PACKAGES[@]}" "$@")
+  install_missing_packages "${wanted[@]}"
+}
+
+# install_missing_packages PACKAGE...: installs those of PACKAGE... that are missing, and only them.
+install_missing_packages() {
+  local wanted=("$@") missing=()
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     say "no apt-get here; install these packages (Debian 12, 13 and testing names) by hand: ${wanted[*]}"
     return 1
@@ -55,30 +61,48 @@ ensure_packages() {
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
-
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      say "missing packages and no sudo to install them: ${missing[*]}"
-      return 1
-    fi
-    sudo=(sudo)
-  fi
   say "installing ${#missing[@]} packages with apt-get (the first run's take a few minutes): ${missing[*]}"
-  # sudo's env_reset drops variables set before it, so the front end is set after it. Another
-  # install (CI's stages, or the system's own updates) may hold apt's locks for a while.
-  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
-  # An install that has begun is left to finish when the script is stopped: a dpkg killed half-way
-  # leaves the machine's packages half set up. So apt-get runs without run_supervised's marks.
-  local marks=() mark unmarked=(env)
-  mapfile -t marks < <(compgen -v ORBELLE_STARTED_BY_)
-  for mark in "${marks[@]}"; do unmarked+=(-u "$mark"); done
-  if ! "${unmarked[@]}" "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq ||
-    ! "${unmarked[@]}" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
-      --no-install-recommends "${missing[@]}" >/dev/null; then
+  if ! apt_install "${missing[@]}"; then
     say "apt-get could not install: ${missing[*]}"
     return 1
   fi
+}
+
+# as_root_command COMMAND...: runs COMMAND as root: itself when this is root, else through sudo.
+as_root_command() {
+  local to_root=()
+  read -r -a to_root < <(root_prefix) || return 1
+  "${to_root[@]}" "$@"
+}
+
+# root_prefix: the words that run a command as root here: none for root, else sudo; fails, saying
+# so, where neither is there.
+root_prefix() {
+  if [ "$(id -u)" -eq 0 ]; then
+    echo
+  elif command -v sudo >/dev/null 2>&1; then
+    echo sudo
+  else
+    say "not root, and no sudo to run as root"
+    return 1
+  fi
+}
+
+# apt_install PACKAGE...: updates apt's lists and installs PACKAGE... without recommends, as root.
+# Another install (CI's stages, or the system's own updates) may hold apt's locks for a while.
+# sudo's env_reset drops variables set before it, so the front end is set after it. An install
+# that has begun is left to finish when the script is stopped: a dpkg killed half-way leaves the
+# machine's packages half set up. So apt-get, and the sudo before it, run without
+# run_supervised's marks.
+APT_LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
+apt_install() {
+  local to_root=() marks=() mark unmarked=(env)
+  read -r -a to_root < <(root_prefix) || return 1
+  mapfile -t marks < <(compgen -v ORBELLE_STARTED_BY_)
+  for mark in "${marks[@]}"; do unmarked+=(-u "$mark"); done
+  "${unmarked[@]}" "${to_root[@]}" apt-get "${APT_LOCK_WAIT[@]}" update -qq &&
+    "${unmarked[@]}" "${to_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
+      --no-install-recommends "$@" >/dev/null
 }
 
 # Packages that only some build configurations need. Clang needs no runtime of its own here: the
