@@ -78,7 +78,7 @@ ensure_packages_for_profiles() {
     unmet=$(sed -n 's/.*Unmet build dependencies: //p' <<<"$checked")
     [ -n "$unmet" ] || unmet="what dpkg-checkbuilddeps could not check ($checked)"
   else
-    unmet="build-essential and more"
+    unmet="the build's packages (dpkg-dev, which tells which are missing, among them)"
   fi
 
   local sudo=()
