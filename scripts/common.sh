@@ -35,7 +35,7 @@ missing_packages() {
 
 # build_dependencies [EXTRA PACKAGE...]: the relations of debian/control's Build-Depends, one line
 # in its own syntax, with build-essential and the extra packages, but without debhelper-compat:
-# debhelper serves only the Debian package's own build, and brings some 30 packages (autoconf,
+# debhelper serves only the Debian package's own build, and brings 26 more packages (autoconf,
 # gettext, man-db, ...) that neither the scripts nor the tests use.
 build_dependencies() {
   awk -v extra="$(IFS=,; echo "${BUILD_ESSENTIAL_PACKAGES[*]},$*")" '
@@ -75,7 +75,7 @@ ensure_packages_for_profiles() {
     if checked=$(dpkg-checkbuilddeps -d "$wanted" "${profile_option[@]}" "$ROOT/debian/control" 2>&1); then
       return 0
     fi
-    unmet=$(sed -n 's/.*Unmet build dependencies: //p' <<<"$checked")
+    unmet=$(sed -n 's/.*[Uu]nmet build dependencies: //p' <<<"$checked")
     [ -n "$unmet" ] || unmet="what dpkg-checkbuilddeps could not check ($checked)"
   else
     unmet="the build's packages (dpkg-dev, which tells which are missing, among them)"
