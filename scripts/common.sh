@@ -14,20 +14,17 @@ case "$BUILD_DIR" in
   *) BUILD_DIR="$PWD/$BUILD_DIR" ;;
 esac
 
-# Debian 12, 13 and testing packages the build, the tests and the virtual display need. They are
-# installed without recommends, so each one is named here.
-REQUIRED_PACKAGES=(
-  cmake ninja-build g++ binutils
-  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxdamage-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core openbox
-  python3 shellcheck
-  dpkg-dev  # dpkg-gencontrol: the installed size that the package's repack is tested against
-)
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$ROOT/scripts/packages.sh"
 
-# How scripts/run and scripts/test configure build/: the same in both, so that the order they run
-# in cannot change whether a warning fails the build.
+# How scripts/run, scripts/test and .ci/cross configure build/: warnings are errors in all, so that
+# the order they run in cannot change whether a warning fails the build.
 DEFAULT_CONFIGURE=(-DORBELLE_WARNINGS_AS_ERRORS=ON)
+# What scripts/test adds: every test and the benchmark. A build/ that scripts/run configured first
+# has neither, and is configured again with them.
+TEST_CONFIGURE=(-DBUILD_TESTING=ON -DORBELLE_BENCHMARK=ON)
+# A build/ that scripts/run configures first builds no tests, so that it needs no GoogleTest.
+RUN_FIRST_CONFIGURE=(-DBUILD_TESTING=OFF)
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 
@@ -44,12 +41,6 @@ missing_packages() {
   done
 }
 
-# ensure_packages [EXTRA PACKAGE...]: installs whatever of the required and extra packages is missing.
-ensure_packages() {
-  local wanted=("${REQUIRED_PACKAGES[@]}" "$@")
-  install_missing_packages "${wanted[@]}"
-}
-
 # install_missing_packages PACKAGE...: installs those of PACKAGE... that are missing, and only them.
 install_missing_packages() {
   local wanted=("$@") missing=()
@@ -62,8 +53,64 @@ install_missing_packages() {
     return 0
   fi
   say "installing ${#missing[@]} packages with apt-get (the first run's take a few minutes): ${missing[*]}"
-  if ! apt_install "${missing[@]}"; then
+  if ! apt_get_as_root install -y -qq --no-install-recommends "${missing[@]}"; then
     say "apt-get could not install: ${missing[*]}"
+    return 1
+  fi
+}
+
+# build_dependencies [EXTRA PACKAGE...]: the relations of debian/control's Build-Depends, one line
+# in its own syntax, with build-essential and the extra packages, but without debhelper-compat:
+# debhelper serves only the Debian package's own build, and brings 26 more packages (autoconf,
+# gettext, man-db, ...) that neither the scripts nor the tests use.
+build_dependencies() {
+  awk -v extra="$(IFS=,; echo "${BUILD_ESSENTIAL_PACKAGES[*]},$*")" '
+    /^#/ { next }
+    /^$/ { in_field = 0; next }
+    /^[^ \t]/ { in_field = sub(/^Build-Depends:/, "") }
+    in_field { field = field "," $0 }
+    END {
+      n = split(field "," extra, relations, ",")
+      for (i = 1; i <= n; i++) {
+        relation = relations[i]
+        gsub(/^[ \t]+|[ \t]+$/, "", relation)
+        if (relation != "" && relation !~ /^debhelper-compat([ \t(<:]|$)/) {
+          line = line (line == "" ? "" : ", ") relation
+        }
+      }
+      print line
+    }' "$ROOT/debian/control"
+}
+
+# ensure_packages_for_profiles PROFILES [EXTRA PACKAGE...]: installs whatever build_dependencies
+# names, under the comma-separated build PROFILES (none when empty), that is missing. The check
+# reads only dpkg's database: it needs neither root nor the network when all is installed.
+ensure_packages_for_profiles() {
+  local profiles=$1
+  shift
+  local wanted profile_option=() unmet
+  wanted=$(build_dependencies "$@") || return 1
+  if [ -n "$profiles" ]; then profile_option=(-P "$profiles"); fi
+  if ! command -v apt-get >/dev/null 2>&1; then
+    say "no apt-get here; install what these relations name (Debian 12, 13 and testing names${profiles:+, build profiles $profiles}) by hand: $wanted"
+    return 1
+  fi
+  # dpkg-checkbuilddeps comes with build-essential's dpkg-dev: without it something is missing.
+  if command -v dpkg-checkbuilddeps >/dev/null 2>&1; then
+    local checked
+    if checked=$(dpkg-checkbuilddeps -d "$wanted" "${profile_option[@]}" "$ROOT/debian/control" 2>&1); then
+      return 0
+    fi
+    unmet=$(sed -n 's/.*[Uu]nmet build dependencies: //p' <<<"$checked")
+    [ -n "$unmet" ] || unmet="what dpkg-checkbuilddeps could not check ($checked)"
+  else
+    unmet="the build's packages (dpkg-dev, which tells which are missing, among them)"
+  fi
+  say "installing with apt-get (the first run's take a few minutes): $unmet"
+  # apt-get satisfy reads the relations as apt-get build-dep reads debian/control, build profiles
+  # and all.
+  if ! apt_get_as_root satisfy -y -qq --no-install-recommends "${profile_option[@]}" "$wanted"; then
+    say "apt-get could not install: $unmet"
     return 1
   fi
 }
@@ -88,39 +135,65 @@ root_prefix() {
   fi
 }
 
-# apt_install PACKAGE...: updates apt's lists and installs PACKAGE... without recommends, as root.
+# apt_get_as_root ARGUMENT...: updates apt's lists, then runs apt-get ARGUMENT... as root, quietly.
 # Another install (CI's stages, or the system's own updates) may hold apt's locks for a while.
 # sudo's env_reset drops variables set before it, so the front end is set after it. An install
 # that has begun is left to finish when the script is stopped: a dpkg killed half-way leaves the
 # machine's packages half set up. So apt-get, and the sudo before it, run without
 # run_supervised's marks.
 APT_LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
-apt_install() {
+apt_get_as_root() {
   local to_root=() marks=() mark unmarked=(env)
   read -r -a to_root < <(root_prefix) || return 1
   mapfile -t marks < <(compgen -v ORBELLE_STARTED_BY_)
   for mark in "${marks[@]}"; do unmarked+=(-u "$mark"); done
   "${unmarked[@]}" "${to_root[@]}" apt-get "${APT_LOCK_WAIT[@]}" update -qq &&
-    "${unmarked[@]}" "${to_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
-      --no-install-recommends "$@" >/dev/null
+    "${unmarked[@]}" "${to_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" "$@" >/dev/null
 }
 
-# Packages that only some build configurations need. Clang needs no runtime of its own here: the
-# sanitizers build with GCC, and Clang links with libgcc. qt6-base-dev only recommends the
-# OpenGL widgets' CMake files. Printed on one line, which scripts/test reads.
+# ensure_packages [EXTRA PACKAGE...]: installs whatever the build, the tests and the virtual display
+# need (debian/control with no build profile), and the extra packages, that is missing.
+ensure_packages() {
+  ensure_packages_for_profiles "" "$@"
+}
+
+# The packages that only the configuration PRESET of CMakePresets.json needs, on one line, which
+# scripts/test and scripts/bench read.
 packages_for_preset() {
   local packages=()
-  case "$1" in *clang*) packages+=(clang) ;; esac
-  case "$1" in qt6*) packages+=(qt6-base-dev libqt6opengl6-dev) ;; esac
+  case "$1" in *clang*) packages+=("${CLANG_PACKAGES[@]}") ;; esac
+  case "$1" in qt6*) packages+=("${QT6_PACKAGES[@]}") ;; esac
   echo "${packages[*]}"
 }
 
+# project_configured DIR: whether a configure of DIR has finished. One that failed leaves a cache
+# but no build file.
+project_configured() {
+  [ -f "$1/CMakeCache.txt" ] && { [ -f "$1/build.ninja" ] || [ -f "$1/Makefile" ]; }
+}
+
+# cache_differs DIR CONFIGURE ARGUMENT...: whether DIR's cache lacks one of the -DNAME=VALUE (or
+# -DNAME:TYPE=VALUE) settings among the arguments, or holds another value for it.
+cache_differs() {
+  local dir=$1 argument name
+  shift
+  for argument in "$@"; do
+    case "$argument" in -D*=*) ;; *) continue ;; esac
+    name=${argument#-D}
+    name=${name%%=*}
+    awk -v name="${name%%:*}:" -v value="${argument#*=}" '
+      index($0, name) == 1 && substr($0, index($0, "=") + 1) == value { found = 1 }
+      END { exit !found }' "$dir/CMakeCache.txt" || return 0
+  done
+  return 1
+}
+
 # configure_project DIR [CONFIGURE ARGUMENT...]: configures DIR unless a configure there has
-# finished. A configure that failed leaves a cache but no build file, and is done again.
+# finished with the -D settings given. A configure that failed is done again.
 configure_project() {
   local dir=$1
   shift
-  if [ ! -f "$dir/CMakeCache.txt" ] || { [ ! -f "$dir/build.ninja" ] && [ ! -f "$dir/Makefile" ]; }; then
+  if ! project_configured "$dir" || cache_differs "$dir" "$@"; then
     local generator=()
     if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
       generator=(-G Ninja)
@@ -131,16 +204,28 @@ configure_project() {
   fi
 }
 
+build_jobs() { nproc 2>/dev/null || echo 2; }
+
 # build_project DIR [CONFIGURE ARGUMENT...]: configures DIR as configure_project does, then
-# builds it.
+# builds all of it.
 build_project() {
   configure_project "$@" || return 1
-  cmake --build "$1" --parallel "$(nproc 2>/dev/null || echo 2)"
+  cmake --build "$1" --parallel "$(build_jobs)"
 }
 
-# Builds build/ the one way scripts/run and scripts/test configure it.
+# Builds all of build/, the tests and the benchmark with it, as scripts/test does.
 build_default_project() {
-  build_project "$BUILD_DIR" "${DEFAULT_CONFIGURE[@]}"
+  build_project "$BUILD_DIR" "${DEFAULT_CONFIGURE[@]}" "${TEST_CONFIGURE[@]}"
+}
+
+# build_default_targets JOBS TARGET...: builds only these targets of build/, with JOBS jobs. A
+# build/ not yet configured is configured without the tests; one that is keeps what it has.
+build_default_targets() {
+  local jobs=$1 first=()
+  shift
+  project_configured "$BUILD_DIR" || first=("${RUN_FIRST_CONFIGURE[@]}")
+  configure_project "$BUILD_DIR" "${DEFAULT_CONFIGURE[@]}" "${first[@]}" || return 1
+  cmake --build "$BUILD_DIR" --parallel "$jobs" --target "$@"
 }
 
 # Whether DISPLAY names a display that answers. A server that accepts the connection and never
