@@ -175,13 +175,13 @@ project_configured() {
 # cache_differs DIR CONFIGURE ARGUMENT...: whether DIR's cache lacks one of the -DNAME=VALUE (or
 # -DNAME:TYPE=VALUE) settings among the arguments, or holds another value for it.
 cache_differs() {
-  local dir=$1 argument name
+  local dir=$1 argument variable
   shift
   for argument in "$@"; do
     case "$argument" in -D*=*) ;; *) continue ;; esac
-    name=${argument#-D}
-    name=${name%%=*}
-    awk -v name="${name%%:*}:" -v value="${argument#*=}" '
+    variable=${argument#-D}
+    variable=${variable%%=*}
+    awk -v name="${variable%%:*}:" -v value="${argument#*=}" '
       index($0, name) == 1 && substr($0, index($0, "=") + 1) == value { found = 1 }
       END { exit !found }' "$dir/CMakeCache.txt" || return 0
   done
