@@ -48,13 +48,19 @@ cmake_minimum_required(VERSION 3.25)
 project(hold NONE)
 enable_testing()
 add_test(NAME hold COMMAND "$work/hold.sh")
+# The targets that scripts/run builds.
+add_custom_target(trivane)
+add_custom_target(winshot)
 CMAKE
-cmake -S "$work/project" -B "$work/build" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
+# With the settings the scripts configure with, so that they find nothing to configure again.
+cmake -S "$work/project" -B "$work/build" -DORBELLE_WARNINGS_AS_ERRORS=ON -DBUILD_TESTING=ON \
+  -DORBELLE_BENCHMARK=ON >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
 cp "$work/hold.sh" "$work/build/tools/winshot"
 cp "$work/hold.sh" "$work/build/trivane/trivane"
-# .ci/cross's first step asks dpkg-query which packages are there: this one holds instead.
+# .ci/cross's first step asks dpkg-checkbuilddeps whether its packages are there: this one holds
+# instead.
 mkdir "$work/bin"
-cp "$work/hold.sh" "$work/bin/dpkg-query"
+cp "$work/hold.sh" "$work/bin/dpkg-checkbuilddeps"
 
 # process_runs PID: whether PID is there and not a zombie.
 process_runs() {
@@ -160,8 +166,9 @@ stop_case ".ci/cross" TERM env PATH="$work/bin:$PATH" "$source_dir/.ci/cross"
 # An install that has begun goes on to its end: a dpkg killed half-way leaves the machine's packages
 # half set up. Here every package is missing, and apt-get holds for a second and then finishes.
 mkdir "$work/apt"
-cat >"$work/apt/dpkg-query" <<'SH'
+cat >"$work/apt/dpkg-checkbuilddeps" <<'SH'
 #!/bin/sh
+echo "dpkg-checkbuilddeps: error: Unmet build dependencies: cmake" >&2
 exit 1
 SH
 cat >"$work/apt/sudo" <<'SH'
