@@ -92,15 +92,20 @@ def library_messages(source):
         text = f.read()
     calls = re.findall(r"^\s*orbelle_find_library_package\((.*?)\)\s*$", text, re.M | re.S)
     found = []
+    keywords = ("DEBIAN", "PARTS", "FOUND", "ARGS", "FOR")
     for call in calls:
         words = call.split()
-        if "DEBIAN" in words:
-            packages = []
-            for word in words[words.index("DEBIAN") + 1:]:
-                if word in ("FOUND", "ARGS"):
-                    break
-                packages.append(word)
-            found.append((words[0], packages))
+        if "DEBIAN" not in words:
+            continue
+        # DEBIAN's packages, then PARTS' pairs of a FOUND variable and the package that brings it.
+        sections, keyword = {}, None
+        for word in words[1:]:
+            if word in keywords:
+                keyword = word
+                sections.setdefault(keyword, [])
+            elif keyword:
+                sections[keyword].append(word)
+        found.append((words[0], sections.get("DEBIAN", []) + sections.get("PARTS", [])[1::2]))
     return found, len(calls)
 
 
