@@ -14,8 +14,10 @@ REQUIRED_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb x11-utils fonts-dejavu-core openbox
   python3 shellcheck
-  dpkg-dev  # dpkg-gencontrol: the installed size that the package's repack is tested against
 )
+# What scripts/package needs besides them, before it reads the rest from debian/control:
+# dpkg-buildpackage, debhelper, and the compilers dpkg-buildpackage takes for granted.
+PACKAGE_BUILD_PACKAGES=(dpkg-dev debhelper build-essential)
 
 # How scripts/run and scripts/test configure build/: the same in both, so that the order they run
 # in cannot change whether a warning fails the build.
@@ -66,6 +68,24 @@ ensure_packages() {
     say "apt-get could not install: ${missing[*]}"
     return 1
   fi
+}
+
+# ensure_build_dependencies: installs what dpkg-buildpackage needs to build debian/control's
+# packages (its build profiles, nocheck say, taken from DEB_BUILD_PROFILES as it takes them).
+ensure_build_dependencies() {
+  ensure_packages "${PACKAGE_BUILD_PACKAGES[@]}" || return 1
+  local unmet names=()
+  # "dpkg-checkbuilddeps: error: Unmet build dependencies: cmake (>= 3.25) a | b ...": the names,
+  # without versions and architectures, and the first of each choice.
+  unmet=$(cd "$ROOT" && dpkg-checkbuilddeps 2>&1 >/dev/null) && return 0
+  case "$unmet" in
+    *"Unmet build dependencies: "*) ;;
+    *) say "dpkg-checkbuilddeps failed: $unmet"; return 1 ;;
+  esac
+  mapfile -t names < <(sed -e 's/.*Unmet build dependencies: //' -e 's/([^)]*)//g' -e 's/\[[^]]*\]//g' \
+    -e 's/<[^>]*>//g' <<<"${unmet%%$'\n'*}" |
+    awk '{ for (i = 1; i <= NF; i++) { if ($i == "|") { i++; continue } sub(/:.*/, "", $i); print $i } }')
+  ensure_packages "${names[@]}"
 }
 
 # Packages that only some build configurations need. Clang needs no runtime of its own here: the
