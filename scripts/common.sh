@@ -75,14 +75,14 @@ ensure_packages() {
 ensure_build_dependencies() {
   ensure_packages "${PACKAGE_BUILD_PACKAGES[@]}" || return 1
   local unmet names=()
-  # "dpkg-checkbuilddeps: error: Unmet build dependencies: cmake (>= 3.25) a | b ...": the names,
-  # without versions and architectures, and the first of each choice.
+  # "dpkg-checkbuilddeps: error: Unmet build dependencies: cmake (>= 3.25) a | b ...", "unmet" on
+  # Debian 13: the names, without versions and architectures, and the first of each choice.
   unmet=$(cd "$ROOT" && dpkg-checkbuilddeps 2>&1 >/dev/null) && return 0
-  case "$unmet" in
-    *"Unmet build dependencies: "*) ;;
+  case "${unmet,,}" in
+    *"unmet build dependencies: "*) ;;
     *) say "dpkg-checkbuilddeps failed: $unmet"; return 1 ;;
   esac
-  mapfile -t names < <(sed -e 's/.*Unmet build dependencies: //' -e 's/([^)]*)//g' -e 's/\[[^]]*\]//g' \
+  mapfile -t names < <(sed -e 's/.*unmet build dependencies: //I' -e 's/([^)]*)//g' -e 's/\[[^]]*\]//g' \
     -e 's/<[^>]*>//g' <<<"${unmet%%$'\n'*}" |
     awk '{ for (i = 1; i <= NF; i++) { if ($i == "|") { i++; continue } sub(/:.*/, "", $i); print $i } }')
   ensure_packages "${names[@]}"
