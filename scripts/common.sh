@@ -159,6 +159,14 @@ ensure_packages() {
 
 # The packages that only the configuration PRESET of CMakePresets.json needs, on one line, which
 # scripts/test and scripts/bench read.
+# ensure_build_dependencies: installs what dpkg-buildpackage needs to build debian/control's
+# packages: Build-Depends under the build profiles of DEB_BUILD_PROFILES (nocheck, say), as
+# dpkg-buildpackage takes them, and debhelper, which build_dependencies leaves out.
+ensure_build_dependencies() {
+  local profiles=${DEB_BUILD_PROFILES:-}
+  ensure_packages_for_profiles "${profiles// /,}" "${PACKAGE_SCRIPT_PACKAGES[@]}"
+}
+
 packages_for_preset() {
   local packages=()
   case "$1" in *clang*) packages+=("${CLANG_PACKAGES[@]}") ;; esac

@@ -7,7 +7,7 @@
 # Debian 12, 13 and testing names. Every list is installed without recommends.
 
 # What a Debian source package's build has without naming it (policy's build-essential): g++ and
-# dpkg-dev, whose dpkg-gencontrol the test of the package's repack counts the installed size with.
+# dpkg-dev, whose dpkg-checkbuilddeps tells the scripts what is missing.
 BUILD_ESSENTIAL_PACKAGES=(build-essential)
 
 # The Qt 6 presets. qt6-base-dev only recommends the OpenGL widgets' CMake files on Debian 12, and
@@ -18,8 +18,9 @@ QT6_PACKAGES=(qt6-base-dev libqt6opengl6-dev)
 # Clang links with libgcc.
 CLANG_PACKAGES=(clang)
 
-# scripts/package: CPack finds the programs among the installed files with file.
-PACKAGE_SCRIPT_PACKAGES=(file)
+# scripts/package: debhelper, which dpkg-buildpackage builds the Debian package with; the scripts'
+# own builds leave it out of Build-Depends (build_dependencies).
+PACKAGE_SCRIPT_PACKAGES=(debhelper)
 
 # .ci/cross on this machine: CMake and Ninja build, qemu-user runs the suites, googletest's sources
 # build GoogleTest for each architecture, Clang makes the arm64 Clang build, python3 reads the list
