@@ -274,15 +274,16 @@ class Check:
         return self.usages[script]
 
     def script_of(self, word):
-        """The repository's script that word runs, if any."""
+        """The repository's shell script that word runs, if any (debian/rules, a makefile, is none)."""
         word = word.lstrip("(").rstrip(");")
         if word.startswith("./"):
             word = word[2:]
         path = os.path.join(self.source, word)
         if "/" in word and word.split("/")[0] in self.top and os.path.isfile(path):
             with open(path, "rb") as f:
-                if f.read(2) == b"#!" or word.endswith(".sh"):
-                    return word
+                first = f.readline()
+            if word.endswith(".sh") or re.match(rb"#!.*[/ ](ba|da)?sh(\s|$)", first):
+                return word
         return None
 
     def matches_test(self, pattern):
@@ -462,7 +463,8 @@ class Check:
         name = re.fullmatch(rf"({IDENTIFIER}(?:::{IDENTIFIER})*)(\(.*\))?", span)
         if name and MIXED_CASE.match(name.group(1)):
             self.identifier(document, name.group(1))
-        elif re.fullmatch(r"(orbelle|trivane)_\w+|\w+_test", span) and span not in self.targets:
+        elif (re.fullmatch(r"(orbelle|trivane)_\w+|\w+_test", span) and not span.startswith("dh_")
+              and span not in self.targets):
             self.problem(document, span, "no target of the CMake files has this name")
 
     def links(self, document, text):
