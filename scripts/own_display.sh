@@ -46,11 +46,15 @@ work=$(mktemp -d)
 # Marks the command and all it starts, which a stop ends together.
 command_mark="OWN_DISPLAY_COMMAND_OF_$$_${SRANDOM:-$RANDOM}"
 # A watcher outside this script's session and process tree ends the command and removes the folder
-# once no process holds the other end of its pipe, even when this script is killed with SIGKILL. It
-# ignores the signals that a stop sends to everything that this script started, and ends by itself.
+# once no process holds the other end of its pipe and this script is gone, even when it is killed
+# with SIGKILL. The pipe's end tells at once; the script's own id is asked too, since bash may close
+# a process substitution's descriptor of its own accord once it has reaped the substitution, and
+# the folder holds the cookie that the command's clients still read. It ignores the signals that a
+# stop sends to everything that this script started, and ends by itself.
 exec {guard}> >(exec setsid -f bash -c "trap '' INT TERM HUP; while read -r _; do :; done
+  while kill -0 \"\$4\" 2>/dev/null; do sleep 0.2; done
   source \"\$1\"; end_marked_processes \"\$2\" 3; rm -rf -- \"\$3\"" \
-  own_display_watcher "$ROOT/scripts/common.sh" "$command_mark" "$work" >/dev/null 2>&1)
+  own_display_watcher "$ROOT/scripts/common.sh" "$command_mark" "$work" "$$" >/dev/null 2>&1)
 server=""
 manager=""
 command_pid=""
