@@ -23,8 +23,9 @@ DEFAULT_CONFIGURE=(-DORBELLE_WARNINGS_AS_ERRORS=ON)
 # What scripts/test adds: every test and the benchmark. A build/ that scripts/run configured first
 # has neither, and is configured again with them.
 TEST_CONFIGURE=(-DBUILD_TESTING=ON -DORBELLE_BENCHMARK=ON)
-# A build/ that scripts/run configures first builds no tests, so that it needs no GoogleTest.
-RUN_FIRST_CONFIGURE=(-DBUILD_TESTING=OFF)
+# A build/ that scripts/run configures first builds no tests and no benchmark, so that it needs
+# neither GoogleTest nor Google Benchmark, which are the tests' packages.
+RUN_FIRST_CONFIGURE=(-DBUILD_TESTING=OFF -DORBELLE_BENCHMARK=OFF)
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 

@@ -3,7 +3,8 @@
 # Configures the project with CMake pointed away from one library, or one part of a library, at a
 # time, as on a machine that lacks its development package: configuring must stop, before
 # generating anything, with a message that names exactly the Debian packages to install. Then the
-# benchmark's own choices: it is built with the tests off, and left out it needs no libbenchmark.
+# benchmark's own choices: it is built with the tests off, and left out it needs no libbenchmark;
+# and scripts/run's first configure of a build/ needs none of the tests' packages.
 # BENCHMARK is ON where this build has orbelle_bench, so libbenchmark-dev is installed.
 set -euo pipefail
 # The build's own generator and compiler: a machine may have no other.
@@ -92,8 +93,13 @@ has_target() {
   compgen -G "$work/$1/.cmake/api/v1/reply/target-$2-*.json" >/dev/null
 }
 
+# How scripts/run configures a build/ it makes: on a machine with none of the tests' packages.
+run_first=$(bash -c "source \"\$1\" && echo \"\${RUN_FIRST_CONFIGURE[*]}\"" common "$source_dir/scripts/common.sh")
 # Each case: its name, its options, and whether orbelle_bench must be a target (yes or no).
-benchmark_cases=("benchmark-off|-DORBELLE_BENCHMARK=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|no")
+benchmark_cases=(
+  "benchmark-off|-DORBELLE_BENCHMARK=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|no"
+  "scripts-run-first|$run_first -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON|no"
+)
 if [ "$benchmark" = ON ]; then
   benchmark_cases+=("tests-off|-DBUILD_TESTING=OFF|yes")
 fi
